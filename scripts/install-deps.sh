@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what quorin needs from Debian's packages, skipping what is already there.
+#   scripts/install-deps.sh          build and run
+#   scripts/install-deps.sh --test   also what the tests need
+set -euo pipefail
+
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
+          libvlc-dev vlc-plugin-base vlc-plugin-video-output)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(xvfb xauth ffmpeg dbus)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "quorin needs these packages: ${missing[*]}" >&2
+  echo "Install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"

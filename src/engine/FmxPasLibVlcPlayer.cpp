@@ -1,0 +1,352 @@
+#include "engine/FmxPasLibVlcPlayer.h"
+
+#include "engine/MsTimeToStr.h"
+#include "engine/PasLibVlcMedia.h"
+
+#include <QPainter>
+#include <QThread>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+constexpr int resolvePollMs = 20;
+
+const libvlc_event_type_t engineEvents[] = {
+    libvlc_MediaPlayerOpening, libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,        libvlc_MediaPlayerStopped,
+};
+
+} // namespace
+
+TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
+    : QWidget(parent)
+{
+    // The engine draws into this widget's own window; the engine's input stays off so that every
+    // pointer event reaches the widget.
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    for (const QString &option : standardPlayerOptions())
+        m_vlc.AddOption(option);
+
+    m_resolveTimer.setInterval(resolvePollMs);
+    connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
+}
+
+TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
+{
+    cancelResolve();
+    EventsDisable();
+    // The native window must outlive the engine's stop: it tears down the video output drawing in it.
+    if (m_player)
+        libvlc_media_player_stop(m_player.get());
+    m_player.reset();
+    const std::lock_guard lock(m_mediaMutex);
+    m_media.reset();
+}
+
+QStringList TFmxPasLibVlcPlayer::standardPlayerOptions()
+{
+    QStringList options;
+    // The program decides itself when the screen stays awake (only while media plays).
+    options << QStringLiteral("--no-disable-screensaver");
+#if defined(Q_OS_LINUX)
+    // Plain X11 output: on machines without a GPU the OpenGL output costs several times the CPU.
+    options << QStringLiteral("--vout=xcb_x11");
+#endif
+    return options;
+}
+
+bool TFmxPasLibVlcPlayer::isYoutubeAddress(const QString &mrl)
+{
+    const QUrl url(mrl.trimmed().toLower(), QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme();
+    const QString host = url.host();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && (host == QLatin1String("youtube.com") || host == QLatin1String("www.youtube.com"));
+}
+
+bool TFmxPasLibVlcPlayer::ensurePlayer()
+{
+    if (m_player)
+        return true;
+    libvlc_instance_t *instance = m_vlc.Handle();
+    if (!instance)
+        return false;
+    m_player.reset(libvlc_media_player_new(instance));
+    if (!m_player)
+        return false;
+    libvlc_video_set_mouse_input(m_player.get(), 0);
+    libvlc_video_set_key_input(m_player.get(), 0);
+#if defined(Q_OS_WIN)
+    libvlc_media_player_set_hwnd(m_player.get(), reinterpret_cast<void *>(winId()));
+#elif defined(Q_OS_MACOS)
+    libvlc_media_player_set_nsobject(m_player.get(), reinterpret_cast<void *>(winId()));
+#else
+    libvlc_media_player_set_xwindow(m_player.get(), static_cast<uint32_t>(winId()));
+#endif
+    Q_EMIT enginePlayerCreated();
+    return true;
+}
+
+void TFmxPasLibVlcPlayer::startMedia(const QString &mrl)
+{
+    cancelResolve();
+    if (!ensurePlayer())
+        return;
+    TPasLibVlcMedia media(&m_vlc, mrl);
+    if (!media.MD())
+        return;
+    {
+        const std::lock_guard lock(m_mediaMutex);
+        m_media = quorin::retainMedia(media.MD());
+    }
+    libvlc_media_player_set_media(m_player.get(), media.MD());
+    EventsEnable();
+    libvlc_media_player_play(m_player.get());
+}
+
+void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId,
+                               int audioSetTimeOut)
+{
+    // The program never chooses an audio output, so there is nothing to wait for before one applies.
+    Q_UNUSED(audioSetTimeOut)
+    if (isYoutubeAddress(mrl)) {
+        PlayYoutube(mrl, audioOutput, audioOutputDeviceId, 1000, 10000);
+        return;
+    }
+    startMedia(mrl);
+}
+
+void TFmxPasLibVlcPlayer::PlayYoutube(const QString &mrl, const QString &audioOutput,
+                                      const QString &audioOutputDeviceId, int audioSetTimeOut, int youtubeTimeout)
+{
+    Q_UNUSED(audioOutput)
+    Q_UNUSED(audioOutputDeviceId)
+    Q_UNUSED(audioSetTimeOut)
+    startMedia(mrl);
+    if (!m_player)
+        return;
+    m_resolveTimeout = youtubeTimeout;
+    m_resolveClock.start();
+    m_resolveTimer.start();
+}
+
+void TFmxPasLibVlcPlayer::cancelResolve()
+{
+    m_resolveTimer.stop();
+}
+
+void TFmxPasLibVlcPlayer::pollResolve()
+{
+    if (!m_player || m_resolveClock.elapsed() > m_resolveTimeout) {
+        cancelResolve();
+        return;
+    }
+    if (GetState() != plvPlayer_Ended)
+        return;
+    cancelResolve();
+    const QString subItem = firstSubItemMrl();
+    if (subItem.isEmpty())
+        return;
+    Play(subItem);
+    Q_EMIT subItemStarted(subItem);
+}
+
+QString TFmxPasLibVlcPlayer::firstSubItemMrl()
+{
+    libvlc_media_t *media = nullptr;
+    {
+        const std::lock_guard lock(m_mediaMutex);
+        media = m_media.get();
+        if (media)
+            libvlc_media_retain(media);
+    }
+    const quorin::LibVlcMediaPtr held(media);
+    if (!held)
+        return {};
+    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(held.get()));
+    if (!items)
+        return {};
+    QString mrl;
+    libvlc_media_list_lock(items.get());
+    if (libvlc_media_list_count(items.get()) > 0) {
+        const quorin::LibVlcMediaPtr first(libvlc_media_list_item_at_index(items.get(), 0));
+        if (first) {
+            if (char *text = libvlc_media_get_mrl(first.get())) {
+                mrl = QString::fromUtf8(text);
+                libvlc_free(text);
+            }
+        }
+    }
+    libvlc_media_list_unlock(items.get());
+    return mrl;
+}
+
+bool TFmxPasLibVlcPlayer::currentMediaHasSubItems()
+{
+    const std::lock_guard lock(m_mediaMutex);
+    if (!m_media)
+        return false;
+    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_media.get()));
+    if (!items)
+        return false;
+    libvlc_media_list_lock(items.get());
+    const int count = libvlc_media_list_count(items.get());
+    libvlc_media_list_unlock(items.get());
+    return count > 0;
+}
+
+void TFmxPasLibVlcPlayer::Stop(int stopTimeOut)
+{
+    cancelResolve();
+    if (!IsPlay())
+        return;
+    libvlc_media_player_stop(m_player.get());
+    QElapsedTimer waited;
+    waited.start();
+    while (IsPlay() && waited.elapsed() < stopTimeOut)
+        QThread::msleep(5);
+}
+
+void TFmxPasLibVlcPlayer::Pause()
+{
+    if (IsPlay())
+        libvlc_media_player_set_pause(m_player.get(), 1);
+}
+
+void TFmxPasLibVlcPlayer::Resume()
+{
+    if (IsPause())
+        libvlc_media_player_set_pause(m_player.get(), 0);
+}
+
+TFmxPasLibVlcPlayerState TFmxPasLibVlcPlayer::GetState() const
+{
+    if (!m_player)
+        return plvPlayer_NothingSpecial;
+    return static_cast<TFmxPasLibVlcPlayerState>(libvlc_media_player_get_state(m_player.get()));
+}
+
+qint64 TFmxPasLibVlcPlayer::GetVideoPosInMs() const
+{
+    return m_player ? libvlc_media_player_get_time(m_player.get()) : 0;
+}
+
+void TFmxPasLibVlcPlayer::SetVideoPosInMs(qint64 newPos)
+{
+    if (m_player)
+        libvlc_media_player_set_time(m_player.get(), newPos);
+}
+
+float TFmxPasLibVlcPlayer::GetVideoPosInPercent() const
+{
+    return m_player ? libvlc_media_player_get_position(m_player.get()) * 100.0f : 0.0f;
+}
+
+void TFmxPasLibVlcPlayer::SetVideoPosInPercent(float newPos)
+{
+    if (m_player)
+        libvlc_media_player_set_position(m_player.get(), static_cast<float>(static_cast<double>(newPos) / 100.0));
+}
+
+qint64 TFmxPasLibVlcPlayer::GetVideoLenInMs() const
+{
+    return m_player ? libvlc_media_player_get_length(m_player.get()) : 0;
+}
+
+QString TFmxPasLibVlcPlayer::GetVideoPosStr(const QString &fmt) const
+{
+    return MsTimeToStr(GetVideoPosInMs(), fmt);
+}
+
+QString TFmxPasLibVlcPlayer::GetVideoLenStr(const QString &fmt) const
+{
+    return MsTimeToStr(GetVideoLenInMs(), fmt);
+}
+
+int TFmxPasLibVlcPlayer::GetPlayRate() const
+{
+    if (!m_player)
+        return -1;
+    return static_cast<int>(std::lrint(libvlc_media_player_get_rate(m_player.get()) * 100.0f));
+}
+
+void TFmxPasLibVlcPlayer::SetPlayRate(int rate)
+{
+    if (m_player && rate >= 1 && rate <= 1000)
+        libvlc_media_player_set_rate(m_player.get(), static_cast<float>(rate) / 100.0f);
+}
+
+int TFmxPasLibVlcPlayer::GetAudioVolume() const
+{
+    return m_player ? libvlc_audio_get_volume(m_player.get()) : -1;
+}
+
+void TFmxPasLibVlcPlayer::SetAudioVolume(int volumeLevel)
+{
+    if (m_player && volumeLevel >= 0 && volumeLevel <= 200)
+        libvlc_audio_set_volume(m_player.get(), volumeLevel);
+}
+
+void TFmxPasLibVlcPlayer::EventsEnable()
+{
+    EventsDisable();
+    if (!m_player)
+        return;
+    m_eventManager = libvlc_media_player_event_manager(m_player.get());
+    if (!m_eventManager)
+        return;
+    for (const libvlc_event_type_t type : engineEvents)
+        libvlc_event_attach(m_eventManager, type, &TFmxPasLibVlcPlayer::onEngineEvent, this);
+}
+
+void TFmxPasLibVlcPlayer::EventsDisable()
+{
+    if (!m_eventManager)
+        return;
+    // Detaching waits for a callback that is running, so no event reaches us after this returns.
+    for (const libvlc_event_type_t type : engineEvents)
+        libvlc_event_detach(m_eventManager, type, &TFmxPasLibVlcPlayer::onEngineEvent, this);
+    m_eventManager = nullptr;
+}
+
+void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
+{
+    // Engine thread: never call the engine's player from here, only report.
+    auto *player = static_cast<TFmxPasLibVlcPlayer *>(self);
+    switch (event->type) {
+    case libvlc_MediaPlayerOpening:
+        Q_EMIT player->mediaPlayerOpening();
+        break;
+    case libvlc_MediaPlayerLengthChanged:
+        Q_EMIT player->mediaPlayerLengthChanged(event->u.media_player_length_changed.new_length);
+        break;
+    case libvlc_MediaPlayerEndReached:
+        Q_EMIT player->mediaPlayerEndReached(player->currentMediaHasSubItems());
+        break;
+    case libvlc_MediaPlayerPlaying:
+        Q_EMIT player->mediaPlayerPlaying();
+        break;
+    case libvlc_MediaPlayerPaused:
+        Q_EMIT player->mediaPlayerPaused();
+        break;
+    case libvlc_MediaPlayerStopped:
+        Q_EMIT player->mediaPlayerStopped();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFmxPasLibVlcPlayer::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    // Black until the engine's first frame covers it.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+}

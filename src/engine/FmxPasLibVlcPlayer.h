@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/LibVlcHandles.h"
+#include "engine/PasLibVlc.h"
+#include "engine/PlayerState.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <mutex>
+
+// The visible player: a widget that owns an engine instance and an engine media player rendering
+// into its native window. Both are made on the first play. Every command on a control that has no
+// engine player yet does nothing, and every position reads 0.
+//
+// The media-player signals are emitted on the engine's own thread, straight from its event
+// callback; receivers that touch widgets must let Qt queue them (the default connection does).
+class TFmxPasLibVlcPlayer final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFmxPasLibVlcPlayer)
+
+public:
+    explicit TFmxPasLibVlcPlayer(QWidget *parent = nullptr);
+    ~TFmxPasLibVlcPlayer() override;
+
+    // The control's engine instance; options added before the first play take effect.
+    TPasLibVlc &Engine() { return m_vlc; }
+    libvlc_media_player_t *PlayerHandle() const { return m_player.get(); }
+
+    void Play(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
+              int audioSetTimeOut = 1000);
+    // Plays `mrl`; when it resolves into sub-items (a web page, a playlist) within `youtubeTimeout`
+    // ms, the first sub-item is played with Play. The wait runs on the event loop, never blocking
+    // the caller; a later Play, PlayYoutube or Stop drops it.
+    void PlayYoutube(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
+                     int audioSetTimeOut = 1000, int youtubeTimeout = 10000);
+    // Stops a playing player and returns once it no longer plays (at most about stopTimeOut ms).
+    void Stop(int stopTimeOut = 1000);
+    void Pause();
+    void Resume();
+
+    bool IsPlay() const { return GetState() == plvPlayer_Playing; }
+    bool IsPause() const { return GetState() == plvPlayer_Paused; }
+    TFmxPasLibVlcPlayerState GetState() const;
+    bool IsResolving() const { return m_resolveTimer.isActive(); }
+
+    qint64 GetVideoPosInMs() const;
+    void SetVideoPosInMs(qint64 newPos);
+    float GetVideoPosInPercent() const;
+    void SetVideoPosInPercent(float newPos);
+    qint64 GetVideoLenInMs() const;
+    QString GetVideoPosStr(const QString &fmt) const;
+    QString GetVideoLenStr(const QString &fmt) const;
+
+    int GetPlayRate() const;
+    void SetPlayRate(int rate);
+    int GetAudioVolume() const;
+    void SetAudioVolume(int volumeLevel);
+
+    void EventsEnable();
+    void EventsDisable();
+
+    static bool isYoutubeAddress(const QString &mrl);
+    static QStringList standardPlayerOptions();
+
+Q_SIGNALS:
+    // Engine thread.
+    void mediaPlayerOpening();
+    void mediaPlayerLengthChanged(qint64 time);
+    // `resolvedIntoSubItems`: the media that ended is a container (a page or a playlist) that
+    // resolved into sub-items; nothing of it played, so this is not the end of what the user sees.
+    void mediaPlayerEndReached(bool resolvedIntoSubItems);
+    void mediaPlayerPlaying();
+    void mediaPlayerPaused();
+    void mediaPlayerStopped();
+
+    // Main thread: the engine player came into being (first play), before it is told to play.
+    void enginePlayerCreated();
+    // Main thread: a resolved address handed its first sub-item to Play.
+    void subItemStarted(const QString &mrl);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool ensurePlayer();
+    void startMedia(const QString &mrl);
+    void cancelResolve();
+    void pollResolve();
+    bool currentMediaHasSubItems();
+    QString firstSubItemMrl();
+    static void onEngineEvent(const libvlc_event_t *event, void *self);
+
+    TPasLibVlc m_vlc;
+    quorin::LibVlcPlayerPtr m_player;
+
+    // Guarded: the engine's event thread reads the current media to tell a resolve end apart.
+    std::mutex m_mediaMutex;
+    quorin::LibVlcMediaPtr m_media;
+
+    libvlc_event_manager_t *m_eventManager = nullptr;
+
+    QTimer m_resolveTimer;
+    QElapsedTimer m_resolveClock;
+    int m_resolveTimeout = 0;
+};

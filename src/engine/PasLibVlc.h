@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/LibVlcHandles.h"
+
+#include <QStringList>
+
+#include <mutex>
+
+// One engine instance, started on the first read of Handle() with the standard arguments followed by
+// the added options. Handle() never throws; it is null when the engine cannot start.
+class TPasLibVlc final
+{
+public:
+    TPasLibVlc() = default;
+    ~TPasLibVlc() = default;
+    Q_DISABLE_COPY_MOVE(TPasLibVlc)
+
+    // Empty options and options already listed are skipped; options added after the engine has
+    // started have no effect.
+    void AddOption(const QString &option);
+    QStringList Options() const;
+
+    libvlc_instance_t *Handle();
+
+    static QStringList standardArguments();
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_options;
+    bool m_started = false;
+    quorin::LibVlcInstancePtr m_instance;
+};

@@ -1,0 +1,25 @@
+#include "engine/PasLibVlcMedia.h"
+
+#include "engine/PasLibVlc.h"
+
+#include <QFileInfo>
+
+bool TPasLibVlcMedia::namesExistingFile(const QString &mrl)
+{
+    if (mrl.isEmpty())
+        return false;
+    const QFileInfo info(mrl);
+    return info.exists() && !info.isDir();
+}
+
+TPasLibVlcMedia::TPasLibVlcMedia(TPasLibVlc *vlc, const QString &mrl)
+{
+    libvlc_instance_t *instance = vlc ? vlc->Handle() : nullptr;
+    if (!instance)
+        return;
+    const QByteArray utf8 = mrl.toUtf8();
+    if (namesExistingFile(mrl))
+        m_media.reset(libvlc_media_new_path(instance, utf8.constData()));
+    else
+        m_media.reset(libvlc_media_new_location(instance, utf8.constData()));
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds quorin and its tests, and runs every test headless (Xvfb and a
+# private session bus); then runs the unit and engine tests once more under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh --test
+
+jobs=$(nproc)
+run_headless() {
+  # -a picks a free display; the screen is large enough for the 984 x 678 window and its frame.
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$@"
+}
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_WERROR=ON
+cmake --build build/test -j "$jobs"
+run_headless ctest --test-dir build/test --output-on-failure -j 1
+
+if [[ "${QUORIN_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_SANITIZE=ON
+  cmake --build build/asan -j "$jobs"
+  # The engine and Qt keep process-lifetime allocations; leak checking of our own code is separate.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_headless ctest --test-dir build/asan --output-on-failure -j 1 -L 'unit|engine'
+fi

@@ -1,0 +1,84 @@
+#include "LoopbackHttpServer.h"
+
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace quorin::test {
+
+LoopbackHttpServer::LoopbackHttpServer()
+{
+    moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(this, &LoopbackHttpServer::start, Qt::BlockingQueuedConnection);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { delete m_server; m_server = nullptr; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void LoopbackHttpServer::start()
+{
+    m_server = new QTcpServer;
+    connect(m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+    m_server->listen(QHostAddress::LocalHost, 0);
+    m_port = m_server->serverPort();
+}
+
+void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_bodies.insert(path, {body, contentType});
+}
+
+QString LoopbackHttpServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+int LoopbackHttpServer::requestCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+void LoopbackHttpServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+            socket->setProperty("request", request);
+            if (!request.contains("\r\n\r\n"))
+                return;
+            const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+            const QString path = words.size() > 1 ? QString::fromUtf8(words.at(1)) : QString();
+            QPair<QByteArray, QByteArray> found;
+            bool known = false;
+            {
+                const QMutexLocker lock(&m_mutex);
+                ++m_requests;
+                known = m_bodies.contains(path);
+                if (known)
+                    found = m_bodies.value(path);
+            }
+            QByteArray reply;
+            if (known) {
+                reply = "HTTP/1.0 200 OK\r\nContent-Type: " + found.second
+                    + "\r\nContent-Length: " + QByteArray::number(found.first.size()) + "\r\nConnection: close\r\n\r\n"
+                    + found.first;
+            } else {
+                reply = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            }
+            socket->write(reply);
+            socket->disconnectFromHost();
+        });
+    }
+}
+
+} // namespace quorin::test

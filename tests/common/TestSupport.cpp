@@ -1,0 +1,66 @@
+#include "TestSupport.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <array>
+
+namespace quorin::test {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(QUORIN_FIXTURE_DIR) + QLatin1Char('/') + name;
+}
+
+ScreenColours screenColours(const QWidget *widget)
+{
+    ScreenColours result;
+    QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    const QImage image = screen->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return result;
+    std::array<qint64, 12> hues{};
+    qint64 lit = 0;
+    const qint64 total = qint64(image.width()) * image.height();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = QColor::fromRgb(line[x]);
+            if (colour.value() < 40)
+                continue;
+            ++lit;
+            if (colour.hsvSaturation() > 80 && colour.hsvHue() >= 0)
+                ++hues[static_cast<size_t>(colour.hsvHue() / 30)];
+        }
+    }
+    result.litFraction = total ? double(lit) / double(total) : 0;
+    for (const qint64 count : hues) {
+        if (count * 100 >= total)
+            ++result.distinctHues;
+    }
+    return result;
+}
+
+QString currentMrl(libvlc_media_player_t *player)
+{
+    if (!player)
+        return {};
+    libvlc_media_t *media = libvlc_media_player_get_media(player);
+    if (!media)
+        return {};
+    QString mrl;
+    if (char *text = libvlc_media_get_mrl(media)) {
+        mrl = QString::fromUtf8(text);
+        libvlc_free(text);
+    }
+    libvlc_media_release(media);
+    return mrl;
+}
+
+} // namespace quorin::test

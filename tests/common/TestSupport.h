@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/VideoPlatform.h"
+
+#include <QApplication>
+#include <QString>
+#include <QtTest>
+
+#include <vlc/vlc.h>
+
+class QWidget;
+
+namespace quorin::test {
+
+QString fixture(const QString &name);
+
+// What the screen really shows over a widget's area (the engine draws in its own windows, so the
+// widget's own grab() would miss it).
+struct ScreenColours {
+    double litFraction = 0; // share of pixels that are not near-black
+    int distinctHues = 0;   // coarse hue buckets (of 12) that hold at least 1 % of the pixels
+};
+ScreenColours screenColours(const QWidget *widget);
+
+// The address of the media the engine player holds now, or empty.
+QString currentMrl(libvlc_media_player_t *player);
+
+} // namespace quorin::test
+
+// A test main that prepares the platform for embedded video first, as the program's main does.
+#define QUORIN_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        quorin::prepareVideoPlatform();                                                                                \
+        QApplication app(argc, argv);                                                                                  \
+        TestObject testObject;                                                                                         \
+        return QTest::qExec(&testObject, argc, argv);                                                                  \
+    }

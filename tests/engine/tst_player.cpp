@@ -1,0 +1,316 @@
+#include "engine/FmxPasLibVlcPlayer.h"
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
+
+using quorin::test::fixture;
+
+namespace {
+
+// Counts the engine's reports as they arrive. A stop asked for on the main thread is reported on the
+// caller's thread by the engine itself; every other report comes from the engine's own threads.
+struct EventLog {
+    std::atomic<int> opening{0}, length{0}, end{0}, resolveEnd{0}, playing{0}, paused{0}, stopped{0};
+    std::atomic<int> onMainThread{0};
+
+    void attach(TFmxPasLibVlcPlayer *player)
+    {
+        auto note = [this](std::atomic<int> &counter) {
+            ++counter;
+            if (&counter != &stopped && QThread::currentThread() == qApp->thread())
+                ++onMainThread;
+        };
+        QObject::connect(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, player, [=, this] { note(opening); },
+                         Qt::DirectConnection);
+        QObject::connect(player, &TFmxPasLibVlcPlayer::mediaPlayerLengthChanged, player,
+                         [=, this](qint64) { note(length); }, Qt::DirectConnection);
+        QObject::connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, player,
+                         [=, this](bool resolved) { note(resolved ? resolveEnd : end); }, Qt::DirectConnection);
+        QObject::connect(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, player, [=, this] { note(playing); },
+                         Qt::DirectConnection);
+        QObject::connect(player, &TFmxPasLibVlcPlayer::mediaPlayerPaused, player, [=, this] { note(paused); },
+                         Qt::DirectConnection);
+        QObject::connect(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, player, [=, this] { note(stopped); },
+                         Qt::DirectConnection);
+    }
+};
+
+// The control in a shown top-level window, as the program embeds it.
+struct PlayerWindow {
+    QWidget window;
+    TFmxPasLibVlcPlayer *player = nullptr;
+    EventLog events;
+
+    PlayerWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        player = new TFmxPasLibVlcPlayer(&window);
+        layout->addWidget(player);
+        window.resize(320, 240);
+        events.attach(player);
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+QByteArray readFixture(const QString &name)
+{
+    QFile file(fixture(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestPlayer final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playsVideoAndReportsEachEventOnce()
+    {
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        QVERIFY(quorin::test::screenColours(p).litFraction < 0.02); // black before any frame
+
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 500, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction > 0.6, 5000);
+        QVERIFY(quorin::test::screenColours(p).distinctHues >= 3);
+        QVERIFY(qAbs(p->GetVideoLenInMs() - 6000) < 200);
+        QCOMPARE(p->GetVideoLenStr(QStringLiteral("hh:mm:ss")), QStringLiteral("00:00:06"));
+        QCOMPARE(w.events.opening.load(), 1);
+        QCOMPARE(w.events.playing.load(), 1);
+        QVERIFY(w.events.length.load() >= 1);
+
+        p->Pause();
+        QTRY_VERIFY(p->IsPause());
+        QTRY_COMPARE(w.events.paused.load(), 1);
+        const qint64 pausedAt = p->GetVideoPosInMs();
+        QTest::qWait(300);
+        QCOMPARE(p->GetVideoPosInMs(), pausedAt);
+
+        p->Resume();
+        QTRY_VERIFY(p->IsPlay());
+        QTRY_COMPARE(w.events.playing.load(), 2);
+
+        p->Stop(1000);
+        QVERIFY(!p->IsPlay());
+        QTRY_COMPARE(w.events.stopped.load(), 1);
+
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QTRY_VERIFY(p->IsPlay());
+        p->SetVideoPosInPercent(90);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetState() == plvPlayer_Ended, 5000);
+        QTRY_COMPARE(w.events.end.load(), 1);
+        QCOMPARE(w.events.resolveEnd.load(), 0);
+        QCOMPARE(w.events.opening.load(), 2);
+        QCOMPARE(w.events.paused.load(), 1);
+        QCOMPARE(w.events.onMainThread.load(), 0);
+    }
+
+    void controlThatHasNotPlayedIgnoresCommands()
+    {
+        PlayerWindow w;
+        TFmxPasLibVlcPlayer *p = w.player;
+        p->Pause();
+        p->Resume();
+        p->Stop(1000);
+        p->SetVideoPosInMs(1000);
+        p->SetVideoPosInPercent(50);
+        p->SetPlayRate(200);
+        p->SetAudioVolume(50);
+        p->EventsEnable();
+        p->EventsDisable();
+        QCOMPARE(p->PlayerHandle(), nullptr);
+        QCOMPARE(p->GetState(), plvPlayer_NothingSpecial);
+        QVERIFY(!p->IsPlay());
+        QVERIFY(!p->IsPause());
+        QCOMPARE(p->GetVideoPosInMs(), qint64(0));
+        QCOMPARE(p->GetVideoLenInMs(), qint64(0));
+        QCOMPARE(p->GetVideoPosInPercent(), 0.0f);
+        QCOMPARE(p->GetPlayRate(), -1);
+        QCOMPARE(p->GetVideoPosStr(QStringLiteral("hh:mm:ss")), QStringLiteral("00:00:00"));
+    }
+
+    void stopActsOnlyOnAPlayingPlayer()
+    {
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        p->Pause();
+        QTRY_VERIFY(p->IsPause());
+        p->Stop(1000);
+        QTest::qWait(200);
+        QVERIFY(p->IsPause());
+        QCOMPARE(w.events.stopped.load(), 0);
+
+        p->Resume();
+        QTRY_VERIFY(p->IsPlay());
+        p->Stop(1000);
+        QVERIFY(!p->IsPlay()); // returns only once the player no longer plays
+    }
+
+    void rateReachesTheEngineWithinItsRange()
+    {
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QCOMPARE(p->GetPlayRate(), 100);
+        p->SetPlayRate(200);
+        QCOMPARE(p->GetPlayRate(), 200);
+        p->SetPlayRate(0);
+        p->SetPlayRate(1001);
+        QCOMPARE(p->GetPlayRate(), 200);
+        p->SetPlayRate(50);
+        QCOMPARE(p->GetPlayRate(), 50);
+    }
+
+    void playYoutubeFollowsTheFirstSubItemWithoutBlocking()
+    {
+        quorin::test::LoopbackHttpServer server;
+        server.serve(QStringLiteral("/video.mp4"), readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        server.serve(QStringLiteral("/audio.m4a"), readFixture(QStringLiteral("audio.m4a")), "audio/mp4");
+        server.serve(QStringLiteral("/list.m3u"),
+                     "#EXTM3U\n" + server.url(QStringLiteral("/video.mp4")).toUtf8() + "\n"
+                         + server.url(QStringLiteral("/audio.m4a")).toUtf8() + "\n",
+                     "audio/x-mpegurl");
+
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        QSignalSpy followed(p, &TFmxPasLibVlcPlayer::subItemStarted);
+        int ticks = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, [&ticks] { ++ticks; });
+        heartbeat.start(10);
+
+        p->PlayYoutube(server.url(QStringLiteral("/list.m3u")), {}, {}, 1000, 10000);
+        QVERIFY(p->IsResolving()); // returned at once; the wait goes on in the event loop
+        QTRY_COMPARE_WITH_TIMEOUT(followed.count(), 1, 10000);
+        QVERIFY(ticks >= 2);
+        QCOMPARE(followed.at(0).at(0).toString(), server.url(QStringLiteral("/video.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), server.url(QStringLiteral("/video.mp4")));
+        QTRY_COMPARE(w.events.resolveEnd.load(), 1);
+        QCOMPARE(w.events.end.load(), 0);
+    }
+
+    void aLaterCommandDropsThePendingResolve_data()
+    {
+        QTest::addColumn<bool>("playAgain");
+        QTest::newRow("play") << true;
+        QTest::newRow("stop") << false;
+    }
+
+    void aLaterCommandDropsThePendingResolve()
+    {
+        QFETCH(bool, playAgain);
+        quorin::test::LoopbackHttpServer server;
+        server.serve(QStringLiteral("/video.mp4"), readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        server.serve(QStringLiteral("/list.m3u"), "#EXTM3U\n" + server.url(QStringLiteral("/video.mp4")).toUtf8() + "\n",
+                     "audio/x-mpegurl");
+
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        QSignalSpy followed(p, &TFmxPasLibVlcPlayer::subItemStarted);
+        p->PlayYoutube(server.url(QStringLiteral("/list.m3u")), {}, {}, 1000, 10000);
+        const QString audio = fixture(QStringLiteral("audio.m4a"));
+        if (playAgain)
+            p->Play(audio);
+        else
+            p->Stop(1000);
+        QVERIFY(!p->IsResolving());
+        QTest::qWait(1500);
+        QCOMPARE(followed.count(), 0);
+        if (playAgain) {
+            QCOMPARE(QUrl(quorin::test::currentMrl(p->PlayerHandle())).toLocalFile(), audio);
+            QVERIFY(p->IsPlay());
+        } else {
+            QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), server.url(QStringLiteral("/list.m3u")));
+            QVERIFY(!p->IsPlay());
+        }
+    }
+
+    void ordinaryStreamSimplyPlaysThroughPlayYoutube()
+    {
+        quorin::test::LoopbackHttpServer server;
+        server.serve(QStringLiteral("/video.mp4"), readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        QSignalSpy followed(p, &TFmxPasLibVlcPlayer::subItemStarted);
+        p->PlayYoutube(server.url(QStringLiteral("/video.mp4")), {}, {}, 1000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction > 0.6, 5000);
+        QCOMPARE(followed.count(), 0);
+        QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), server.url(QStringLiteral("/video.mp4")));
+    }
+
+    void engineThatCannotStartMakesEveryCallANoOp()
+    {
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        p->Engine().AddOption(QStringLiteral("--an-option-the-engine-does-not-know"));
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        p->PlayYoutube(QStringLiteral("http://127.0.0.1:9/list.m3u"));
+        QVERIFY(!p->IsResolving());
+        p->Pause();
+        p->Resume();
+        p->SetVideoPosInMs(1000);
+        p->SetPlayRate(200);
+        p->SetAudioVolume(10);
+        p->Stop(1000);
+        QCOMPARE(p->PlayerHandle(), nullptr);
+        QCOMPARE(p->GetState(), plvPlayer_NothingSpecial);
+        QCOMPARE(p->GetVideoPosInMs(), qint64(0));
+        QCOMPARE(p->GetPlayRate(), -1);
+        QVERIFY(quorin::test::screenColours(p).litFraction < 0.02);
+    }
+
+    void youtubeHosts_data()
+    {
+        QTest::addColumn<QString>("mrl");
+        QTest::addColumn<bool>("routed");
+        QTest::newRow("www https") << QStringLiteral("https://www.youtube.com/watch?v=abc") << true;
+        QTest::newRow("bare http") << QStringLiteral("http://youtube.com/watch?v=abc") << true;
+        QTest::newRow("case and blanks") << QStringLiteral("  HTTPS://WWW.YouTube.COM/watch?v=abc ") << true;
+        QTest::newRow("with port") << QStringLiteral("https://youtube.com:443/x") << true;
+        QTest::newRow("mobile host") << QStringLiteral("https://m.youtube.com/watch?v=abc") << false;
+        QTest::newRow("look-alike host") << QStringLiteral("https://youtube.com.example.net/x") << false;
+        QTest::newRow("user part") << QStringLiteral("https://youtube.com@example.net/x") << false;
+        QTest::newRow("other scheme") << QStringLiteral("ftp://youtube.com/x") << false;
+        QTest::newRow("no scheme") << QStringLiteral("youtube.com/watch") << false;
+        QTest::newRow("local file") << QStringLiteral("/home/u/youtube.com") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void youtubeHosts()
+    {
+        QFETCH(QString, mrl);
+        QFETCH(bool, routed);
+        QCOMPARE(TFmxPasLibVlcPlayer::isYoutubeAddress(mrl), routed);
+    }
+};
+
+QUORIN_TEST_MAIN(TestPlayer)
+#include "tst_player.moc"

@@ -1,0 +1,71 @@
+// Turning a source name into playback: shortcuts, addresses, the open dialog, drag and drop.
+#include "platform/MainThreadQueue.h"
+#include "platform/ProfileString.h"
+#include "platform/SourceNames.h"
+#include "ui/TForm2.h"
+
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+constexpr int playerTimeout = 1000;
+constexpr int resolveTimeout = 10000;
+
+} // namespace
+
+void TForm2::PlayFilename()
+{
+    if (quorin::isShortcutName(filename))
+        ReadShortcutUrl(filename);
+    if (quorin::beginsWithHttp(filename))
+        FmxPasLibVlcPlayer1->PlayYoutube(filename, {}, {}, playerTimeout, resolveTimeout);
+    else if (!filename.isEmpty())
+        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+}
+
+void TForm2::ReadShortcutUrl(const QString &shortcutFileName)
+{
+    filename = quorin::readProfileString(shortcutFileName, QStringLiteral("InternetShortcut"), QStringLiteral("URL"));
+}
+
+void TForm2::Action1Execute()
+{
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = OpenDialog1->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    // A file chosen here is played as media, whatever its name: no shortcut or address rule.
+    filename = chosen.constFirst();
+    FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+}
+
+void TForm2::FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &operation)
+{
+    Q_UNUSED(data)
+    operation = Qt::CopyAction;
+}
+
+void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
+{
+    QStringList files;
+    if (data && data->hasUrls()) {
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile())
+                files.append(url.toLocalFile());
+        }
+    }
+    if (!files.isEmpty())
+        filename = files.constFirst();
+    else
+        filename = data && data->hasText() ? data->text() : QString();
+
+    // An empty name is nothing usable: the playback goes on untouched.
+    if (filename.isEmpty())
+        return;
+    FmxPasLibVlcPlayer1->Stop(playerTimeout);
+    // Opened after the drop has returned to the platform, which may otherwise wait on a slow source.
+    quorin::forceQueueStep(this, [this] { guarded([this] { PlayFilename(); }); });
+}

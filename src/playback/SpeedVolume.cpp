@@ -1,0 +1,40 @@
+// The speed list, the volume control and the keep-awake request while media plays.
+#include "ui/TComboTrackBar.h"
+#include "ui/TForm2.h"
+
+#include <QComboBox>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Rate in percent of normal speed for each entry of the speed list.
+constexpr std::array<int, 5> ratesByIndex = {50, 100, 150, 200, 400};
+
+} // namespace
+
+void TForm2::ComboBox1Change()
+{
+    const int index = ComboBox1->currentIndex();
+    const int rate = index >= 0 && index < int(ratesByIndex.size()) ? ratesByIndex[size_t(index)] : 0;
+    if (rate != FmxPasLibVlcPlayer1->GetPlayRate())
+        FmxPasLibVlcPlayer1->SetPlayRate(rate);
+}
+
+void TForm2::ComboTrackBar1Change()
+{
+    FmxPasLibVlcPlayer1->SetAudioVolume(static_cast<int>(std::nearbyint(ComboTrackBar1->Value())));
+}
+
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying()
+{
+}
+
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused()
+{
+}
+
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped()
+{
+}

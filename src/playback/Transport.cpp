@@ -1,0 +1,110 @@
+// Transport commands, seeking, the position display and the reactions to the opening, length and
+// end of a media.
+#include "platform/SourceNames.h"
+#include "ui/TForm2.h"
+#include "ui/TSwitch.h"
+
+#include <QLabel>
+#include <QSlider>
+
+namespace {
+
+constexpr int playerTimeout = 1000;
+constexpr qint64 jumpMs = 10000;
+const QString timePattern = QStringLiteral("hh:mm:ss");
+
+} // namespace
+
+void TForm2::Action9Execute()
+{
+    if (FmxPasLibVlcPlayer1->IsPlay())
+        MenuItem7Click();
+    else if (FmxPasLibVlcPlayer1->IsPause())
+        MenuItem6Click();
+    else
+        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+}
+
+void TForm2::MenuItem6Click()
+{
+    if (FmxPasLibVlcPlayer1->IsPause())
+        FmxPasLibVlcPlayer1->Resume();
+}
+
+void TForm2::MenuItem7Click()
+{
+    FmxPasLibVlcPlayer1->Pause();
+}
+
+void TForm2::Action10Execute()
+{
+    FmxPasLibVlcPlayer1->Stop(playerTimeout);
+}
+
+void TForm2::Action4Execute()
+{
+    SleepTimer = true;
+    FmxPasLibVlcPlayer1->SetVideoPosInMs(FmxPasLibVlcPlayer1->GetVideoPosInMs() - jumpMs);
+    SleepTimer = false;
+}
+
+void TForm2::Action5Execute()
+{
+    SleepTimer = true;
+    FmxPasLibVlcPlayer1->SetVideoPosInMs(FmxPasLibVlcPlayer1->GetVideoPosInMs() + jumpMs);
+    SleepTimer = false;
+}
+
+void TForm2::Action8Execute()
+{
+    MenuItem25->setChecked(!MenuItem25->isChecked());
+    Switch1->setIsChecked(MenuItem25->isChecked());
+}
+
+void TForm2::TrackBar1Tracking()
+{
+    if (!userTracking)
+        return;
+    SleepTimer = true;
+    FmxPasLibVlcPlayer1->SetVideoPosInPercent(static_cast<float>(TrackBar1->value()) / 100.0f);
+    SleepTimer = false;
+}
+
+void TForm2::Timer1Timer()
+{
+    if (SleepTimer || !FmxPasLibVlcPlayer1->IsPlay())
+        return;
+    userTracking = false;
+    struct TrackingBack {
+        bool &flag;
+        ~TrackingBack() { flag = true; }
+    } restore{userTracking};
+    // The handle stays where the user holds it; it moves on once released.
+    if (!TrackBar1->isSliderDown())
+        TrackBar1->setValue(qRound(FmxPasLibVlcPlayer1->GetVideoPosInPercent() * 100.0f));
+    Label1->setText(FmxPasLibVlcPlayer1->GetVideoPosStr(timePattern));
+}
+
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
+{
+    setWindowTitle(quorin::captionText(filename));
+}
+
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time)
+{
+    Q_UNUSED(time) // read anew from the player
+    Label2->setText(FmxPasLibVlcPlayer1->GetVideoLenStr(timePattern));
+    Label2->adjustSize();
+}
+
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems)
+{
+    // A page or playlist that resolved into sub-items ends before its first sub-item plays: that
+    // is not the end of anything the user watched, so it neither repeats nor stops.
+    if (resolvedIntoSubItems)
+        return;
+    if (MenuItem25->isChecked())
+        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+    else
+        FmxPasLibVlcPlayer1->Stop(playerTimeout);
+}

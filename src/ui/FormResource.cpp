@@ -1,0 +1,223 @@
+// The window's components, actions and menus with their settings, as the designer left them.
+#include "ui/TComboTrackBar.h"
+#include "ui/TForm2.h"
+#include "ui/TSwitch.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (geometry.size().isEmpty())
+        geometry.setSize(label->sizeHint());
+    label->setGeometry(geometry);
+    return label;
+}
+
+QToolButton *makeSpeedButton(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QTimer *makeTimer(QObject *parent, const QString &name, int interval)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(interval);
+    return timer;
+}
+
+QAction *addSeparator(QMenu *menu, const QString &name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(name);
+    return separator;
+}
+
+QAction *addBoundItem(QMenu *menu, const QString &name, TAction *action)
+{
+    QAction *item = menu->addAction(QString());
+    item->setObjectName(name);
+    action->bindMenuItem(item);
+    return item;
+}
+
+QAction *addPlainItem(QMenu *menu, const QString &name, const QString &text)
+{
+    QAction *item = menu->addAction(text);
+    item->setObjectName(name);
+    return item;
+}
+
+} // namespace
+
+void TForm2::buildComponents()
+{
+    setWindowTitle(QStringLiteral("Form2"));
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    auto *clientLayout = new QHBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    setCentralWidget(client);
+
+    Panel2 = new QWidget(client);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAcceptDrops(true);
+    auto *panel2Layout = new QVBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    panel2Layout->setSpacing(0);
+    clientLayout->addWidget(Panel2, 1);
+
+    FmxPasLibVlcPlayer1 = new TFmxPasLibVlcPlayer(Panel2);
+    FmxPasLibVlcPlayer1->setObjectName(QStringLiteral("FmxPasLibVlcPlayer1"));
+    FmxPasLibVlcPlayer1->setMinimumSize(1, 1);
+    FmxPasLibVlcPlayer1->setContextMenuPolicy(Qt::NoContextMenu);
+    panel2Layout->addWidget(FmxPasLibVlcPlayer1, 1);
+
+    Panel1 = new QWidget(Panel2);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(102);
+    Panel1->setAutoFillBackground(true);
+    panel2Layout->addWidget(Panel1);
+
+    Label1 = makeLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("- -  :  - -"), QRect(24, 17, 65, 17));
+    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setGeometry(104, 14, 409, 24);
+    // Hundredths of a percent, so that a long film still seeks finely.
+    TrackBar1->setRange(0, 10000);
+    TrackBar1->setFocusPolicy(Qt::StrongFocus);
+    Label2 = makeLabel(Panel1, QStringLiteral("Label2"), QStringLiteral("- -  :  - -"), QRect(552, 16, 0, 0));
+
+    SpeedButton3 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton3"), QRect(120, 56, 41, 22));
+    SpeedButton4 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton4"), QRect(176, 56, 40, 22));
+    SpeedButton2 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton2"), QRect(248, 40, 65, 49));
+
+    Switch1 = new TSwitch(Panel1);
+    Switch1->setObjectName(QStringLiteral("Switch1"));
+    Switch1->setGeometry(360, 46, 49, 27);
+    Switch1->setToolTip(QStringLiteral("Repeat"));
+
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("x0.5"), QStringLiteral("x1"), QStringLiteral("x1.5"), QStringLiteral("x2"),
+                         QStringLiteral("x4")});
+    ComboBox1->setCurrentIndex(1);
+    ComboBox1->setGeometry(QRect(QPoint(552, 65), QSize(qMax(100, ComboBox1->sizeHint().width()), 22)));
+
+    Label3 = makeLabel(Panel1, QStringLiteral("Label3"), QStringLiteral("Volume"), QRect(760, 15, 100, 17));
+    ComboTrackBar1 = new TComboTrackBar(Panel1);
+    ComboTrackBar1->setObjectName(QStringLiteral("ComboTrackBar1"));
+    ComboTrackBar1->setGeometry(760, 40, 100, 22);
+    ComboTrackBar1->setValue(100);
+
+    ListView1 = new QListWidget(client);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setFixedWidth(216);
+    ListView1->setIconSize(QSize(100, 100));
+    ListView1->setViewMode(QListView::ListMode);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setVisible(false);
+    clientLayout->addWidget(ListView1);
+
+    setTabOrder(TrackBar1, ComboBox1);
+    setTabOrder(ComboBox1, Switch1);
+    setTabOrder(Switch1, ComboTrackBar1->editor());
+    setTabOrder(ComboTrackBar1->editor(), ListView1);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog behaves the same on every desktop, with or without a platform theme.
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+
+    Timer1 = makeTimer(this, QStringLiteral("Timer1"), 300);
+    Timer2 = makeTimer(this, QStringLiteral("Timer2"), 300);
+    Timer3 = makeTimer(this, QStringLiteral("Timer3"), 500);
+}
+
+void TForm2::buildActions()
+{
+    Action1 = new TAction(QStringLiteral("Action1"), QStringLiteral("file"), QStringLiteral("Open"), this);
+    Action2 = new TAction(QStringLiteral("Action2"), QStringLiteral("panel"), QStringLiteral("Show"), this);
+    Action3 = new TAction(QStringLiteral("Action3"), QStringLiteral("panel"), QStringLiteral("Thumbnail"), this);
+    Action4 = new TAction(QStringLiteral("Action4"), QStringLiteral("button"), QStringLiteral("back"), this);
+    Action5 = new TAction(QStringLiteral("Action5"), QStringLiteral("button"), QStringLiteral("forward"), this);
+    Action6 = new TAction(QStringLiteral("Action6"), QStringLiteral("window"), QStringLiteral("Top"), this);
+    Action7 = new TAction(QStringLiteral("Action7"), QStringLiteral("window"), QStringLiteral("FullScreen"), this);
+    Action9 = new TAction(QStringLiteral("Action9"), QStringLiteral("button"), QStringLiteral("main"), this);
+    Action8 = new TAction(QStringLiteral("Action8"), QStringLiteral("button"), QStringLiteral("Repeat"), this);
+    Action10 = new TAction(QStringLiteral("Action10"), QStringLiteral("button"), QStringLiteral("Reset"), this);
+
+    for (TAction *checkable : {Action2, Action3, Action8})
+        checkable->setShowsCheckMark(true);
+
+    Action4->bindButton(SpeedButton3);
+    Action5->bindButton(SpeedButton4);
+    Action9->bindButton(SpeedButton2);
+    connect(Switch1, &QAbstractButton::clicked, Action8, &TAction::Execute);
+}
+
+void TForm2::buildMenus()
+{
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // The window keeps its own menu bar; a desktop-wide one would move it out of the window.
+    MainMenu1->setNativeMenuBar(false);
+
+    MenuItem1 = MainMenu1->addMenu(QStringLiteral("FIle"));
+    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    MenuItem2 = addBoundItem(MenuItem1, QStringLiteral("MenuItem2"), Action1);
+    MenuItem21 = addSeparator(MenuItem1, QStringLiteral("MenuItem21"));
+    MenuItem3 = addPlainItem(MenuItem1, QStringLiteral("MenuItem3"), QStringLiteral("End"));
+
+    MenuItem4 = MainMenu1->addMenu(QStringLiteral("Edit"));
+    MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
+    MenuItem6 = addPlainItem(MenuItem4, QStringLiteral("MenuItem6"), QStringLiteral("Start"));
+    MenuItem7 = addPlainItem(MenuItem4, QStringLiteral("MenuItem7"), QStringLiteral("Pause"));
+    MenuItem26 = addBoundItem(MenuItem4, QStringLiteral("MenuItem26"), Action10);
+    MenuItem20 = addSeparator(MenuItem4, QStringLiteral("MenuItem20"));
+    MenuItem9 = addBoundItem(MenuItem4, QStringLiteral("MenuItem9"), Action4);
+    MenuItem10 = addBoundItem(MenuItem4, QStringLiteral("MenuItem10"), Action5);
+    MenuItem19 = addSeparator(MenuItem4, QStringLiteral("MenuItem19"));
+    MenuItem25 = addBoundItem(MenuItem4, QStringLiteral("MenuItem25"), Action8);
+
+    MenuItem11 = MainMenu1->addMenu(QStringLiteral("Window"));
+    MenuItem11->setObjectName(QStringLiteral("MenuItem11"));
+    MenuItem12 = addBoundItem(MenuItem11, QStringLiteral("MenuItem12"), Action6);
+    MenuItem13 = addBoundItem(MenuItem11, QStringLiteral("MenuItem13"), Action7);
+
+    MenuItem24 = MainMenu1->addMenu(QStringLiteral("Panel"));
+    MenuItem24->setObjectName(QStringLiteral("MenuItem24"));
+    MenuItem5 = addBoundItem(MenuItem24, QStringLiteral("MenuItem5"), Action2);
+    MenuItem8 = addBoundItem(MenuItem24, QStringLiteral("MenuItem8"), Action3);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MenuItem14 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem14"), Action7);
+    MenuItem15 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem15"), Action6);
+    MenuItem16 = addSeparator(PopupMenu1, QStringLiteral("MenuItem16"));
+    MenuItem17 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem17"), Action2);
+    MenuItem18 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem18"), Action3);
+    MenuItem22 = addSeparator(PopupMenu1, QStringLiteral("MenuItem22"));
+    MenuItem23 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem23"), Action8);
+}

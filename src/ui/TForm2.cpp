@@ -1,0 +1,175 @@
+#include "ui/TForm2.h"
+
+#include "ui/TComboTrackBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSlider>
+#include <QTimer>
+
+#include <exception>
+
+TForm2::TForm2(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+    , m_arguments(arguments)
+{
+    setObjectName(QStringLiteral("Form2"));
+    buildComponents();
+    buildActions();
+    buildMenus();
+    connectHandlers();
+    // The client area is 984 x 678; the menu bar comes on top of it.
+    resize(984, 678 + menuBar()->sizeHint().height());
+    guarded([this] { FormCreate(); });
+    Timer1->start();
+    Timer3->start();
+}
+
+TForm2::~TForm2()
+{
+    guarded([this] { FormDestroy(); });
+}
+
+void TForm2::connectHandlers()
+{
+    const auto bind = [this](TAction *action, void (TForm2::*handler)()) {
+        action->setOnExecute([this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    bind(Action1, &TForm2::Action1Execute);
+    bind(Action4, &TForm2::Action4Execute);
+    bind(Action5, &TForm2::Action5Execute);
+    bind(Action8, &TForm2::Action8Execute);
+    bind(Action9, &TForm2::Action9Execute);
+    bind(Action10, &TForm2::Action10Execute);
+
+    const auto onTriggered = [this](QAction *item, void (TForm2::*handler)()) {
+        connect(item, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onTriggered(MenuItem3, &TForm2::MenuItem3Click);
+    onTriggered(MenuItem6, &TForm2::MenuItem6Click);
+    onTriggered(MenuItem7, &TForm2::MenuItem7Click);
+
+    const auto onSignal = [this](auto *sender, auto signal, void (TForm2::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onSignal(TrackBar1, &QSlider::valueChanged, &TForm2::TrackBar1Tracking);
+    onSignal(Timer1, &QTimer::timeout, &TForm2::Timer1Timer);
+    onSignal(ComboBox1, &QComboBox::currentIndexChanged, &TForm2::ComboBox1Change);
+    onSignal(ComboTrackBar1, &TComboTrackBar::Change, &TForm2::ComboTrackBar1Change);
+
+    // The engine reports on its own threads; these connections carry each report to the main
+    // thread, where the handlers may touch widgets and call the player.
+    TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
+    onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, &TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening);
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerLengthChanged, this,
+            [this](qint64 time) { guarded([this, time] { FmxPasLibVlcPlayer1MediaPlayerLengthChanged(time); }); });
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, this, [this](bool resolved) {
+        guarded([this, resolved] { FmxPasLibVlcPlayer1MediaPlayerEndReached(resolved); });
+    });
+    onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying);
+    onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPaused, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused);
+    onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped);
+    // The speed and volume the controls show are the ones the first media plays with.
+    connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {
+        guarded([this] {
+            ComboBox1Change();
+            ComboTrackBar1Change();
+        });
+    });
+
+    FmxPasLibVlcPlayer1->installEventFilter(this);
+    Panel2->installEventFilter(this);
+}
+
+void TForm2::FormCreate()
+{
+    FmxPasLibVlcPlayer1->EventsEnable();
+    Action2->setChecked(!Panel1->isHidden());
+    ComboTrackBar1Change();
+    setWindowTitle(QStringLiteral("no title"));
+    if (m_arguments.size() > 1) {
+        filename = m_arguments.at(1);
+        PlayFilename();
+    }
+}
+
+void TForm2::FormDestroy()
+{
+    FmxPasLibVlcPlayer1->EventsDisable();
+}
+
+void TForm2::FormCloseQuery(bool &canClose)
+{
+    Q_UNUSED(canClose)
+}
+
+void TForm2::MenuItem3Click()
+{
+    close();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    guarded([this, &canClose] { FormCloseQuery(canClose); });
+    event->accept();
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onVideo = watched == FmxPasLibVlcPlayer1;
+    if (!onVideo && watched != Panel2)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        Qt::DropAction operation = Qt::IgnoreAction;
+        guarded([&] { FmxPasLibVlcPlayer1DragOver(drag->mimeData(), operation); });
+        if (operation == Qt::IgnoreAction) {
+            drag->ignore();
+        } else {
+            drag->setDropAction(operation);
+            drag->accept();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        guarded([&] { FmxPasLibVlcPlayer1DragDrop(drop->mimeData()); });
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm2::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showError(QStringLiteral("An unexpected error occurred."));
+    }
+}
+
+void TForm2::showError(const QString &message)
+{
+    // Not modal to the program: timers and playback go on while the user reads it.
+    auto *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("errorDialog"));
+    box->open();
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "engine/FmxPasLibVlcPlayer.h"
+#include "ui/TAction.h"
+
+#include <QMainWindow>
+#include <QPointF>
+
+#include <functional>
+
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMimeData;
+class QSlider;
+class QTimer;
+class QToolButton;
+class TComboTrackBar;
+class TSwitch;
+
+// The player's one window: its components, its state and every event handler bound to them. The
+// handlers live beside the subsystem they belong to (src/playback, src/thumbnails, src/app).
+class TForm2 final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm2)
+
+public:
+    // `arguments` is the command line, program path first; only the first argument after it is used.
+    explicit TForm2(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    // Components, named as the handlers know them.
+    QWidget *Panel2 = nullptr;
+    TFmxPasLibVlcPlayer *FmxPasLibVlcPlayer1 = nullptr;
+    QWidget *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QSlider *TrackBar1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    TSwitch *Switch1 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QLabel *Label3 = nullptr;
+    TComboTrackBar *ComboTrackBar1 = nullptr;
+    QListWidget *ListView1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+
+    TAction *Action1 = nullptr;
+    TAction *Action2 = nullptr;
+    TAction *Action3 = nullptr;
+    TAction *Action4 = nullptr;
+    TAction *Action5 = nullptr;
+    TAction *Action6 = nullptr;
+    TAction *Action7 = nullptr;
+    TAction *Action8 = nullptr;
+    TAction *Action9 = nullptr;
+    TAction *Action10 = nullptr;
+
+    QMenu *MenuItem1 = nullptr;
+    QAction *MenuItem2 = nullptr;
+    QAction *MenuItem21 = nullptr;
+    QAction *MenuItem3 = nullptr;
+    QMenu *MenuItem4 = nullptr;
+    QAction *MenuItem6 = nullptr;
+    QAction *MenuItem7 = nullptr;
+    QAction *MenuItem26 = nullptr;
+    QAction *MenuItem20 = nullptr;
+    QAction *MenuItem9 = nullptr;
+    QAction *MenuItem10 = nullptr;
+    QAction *MenuItem19 = nullptr;
+    QAction *MenuItem25 = nullptr;
+    QMenu *MenuItem11 = nullptr;
+    QAction *MenuItem12 = nullptr;
+    QAction *MenuItem13 = nullptr;
+    QMenu *MenuItem24 = nullptr;
+    QAction *MenuItem5 = nullptr;
+    QAction *MenuItem8 = nullptr;
+    QAction *MenuItem14 = nullptr;
+    QAction *MenuItem15 = nullptr;
+    QAction *MenuItem16 = nullptr;
+    QAction *MenuItem17 = nullptr;
+    QAction *MenuItem18 = nullptr;
+    QAction *MenuItem22 = nullptr;
+    QAction *MenuItem23 = nullptr;
+
+    // Window state.
+    QString filename;
+    bool SleepTimer = false;
+    bool userTracking = false;
+    QPointF mpos;
+    bool mdown = false;
+    bool mmove = false;
+    bool dclick = false;
+
+    // Lifecycle and window.
+    void FormCreate();
+    void FormDestroy();
+    void FormCloseQuery(bool &canClose);
+    void MenuItem3Click();
+
+    // Opening media.
+    void PlayFilename();
+    void ReadShortcutUrl(const QString &shortcutFileName);
+    void Action1Execute();
+    void FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &operation);
+    void FmxPasLibVlcPlayer1DragDrop(const QMimeData *data);
+
+    // Transport, seeking and position display.
+    void Action9Execute();
+    void MenuItem6Click();
+    void MenuItem7Click();
+    void Action10Execute();
+    void Action4Execute();
+    void Action5Execute();
+    void Action8Execute();
+    void TrackBar1Tracking();
+    void Timer1Timer();
+    void FmxPasLibVlcPlayer1MediaPlayerOpening();
+    void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
+    void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems);
+
+    // Speed, volume and keep-awake.
+    void ComboBox1Change();
+    void ComboTrackBar1Change();
+    void FmxPasLibVlcPlayer1MediaPlayerPlaying();
+    void FmxPasLibVlcPlayer1MediaPlayerPaused();
+    void FmxPasLibVlcPlayer1MediaPlayerStopped();
+
+    // Runs a handler; an error that escapes it is shown in an error dialog and the program goes on.
+    void guarded(const std::function<void()> &handler);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildComponents();
+    void buildActions();
+    void buildMenus();
+    void connectHandlers();
+    void showError(const QString &message);
+
+    QStringList m_arguments;
+};

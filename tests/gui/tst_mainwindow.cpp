@@ -1,0 +1,325 @@
+#include "ui/TComboTrackBar.h"
+#include "ui/TForm2.h"
+#include "ui/TSwitch.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+#include <stdexcept>
+
+using quorin::test::currentMrl;
+using quorin::test::fixture;
+
+namespace {
+
+std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
+{
+    auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")} + arguments);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+QString playingMrl(const TForm2 &form)
+{
+    return currentMrl(form.FmxPasLibVlcPlayer1->PlayerHandle());
+}
+
+QString fileMrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+// One menu as its entries read: text, "-" for a separator, "[x]"/"[ ]" in front of a check mark.
+QStringList entries(const QMenu *menu)
+{
+    QStringList result;
+    for (const QAction *item : menu->actions()) {
+        if (item->isSeparator())
+            result << QStringLiteral("-");
+        else if (item->isCheckable())
+            result << (item->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + item->text();
+        else
+            result << item->text();
+    }
+    return result;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void drop(TForm2 &form, QMimeData *data)
+{
+    QWidget *target = form.FmxPasLibVlcPlayer1;
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDropEvent dropEvent(centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+    QVERIFY(dropEvent.isAccepted());
+}
+
+// Answers the open dialog as a user would, once it is on screen.
+void answerOpenDialog(TForm2 &form, std::function<void()> answer)
+{
+    // Keeps answering until the dialog has closed: it may still be reading the folder at first.
+    auto *poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, poll, [&form, poll, answer, answered = false]() mutable {
+        if (form.OpenDialog1->isVisible()) {
+            answer();
+            answered = true;
+        } else if (answered) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(100);
+}
+
+} // namespace
+
+class TestMainWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startWithoutArgumentShowsAnIdleWindow()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("no title"));
+        QCOMPARE(form->centralWidget()->size(), QSize(984, 678));
+        QCOMPARE(form->FmxPasLibVlcPlayer1->size(), QSize(984, 576));
+        QVERIFY(form->Panel1->isVisible());
+        QVERIFY(!form->ListView1->isVisible());
+        QVERIFY(form->MenuItem5->isChecked() && form->MenuItem17->isChecked());
+        QVERIFY(!form->MenuItem8->isChecked() && !form->MenuItem18->isChecked());
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("x1"));
+        QCOMPARE(form->ComboTrackBar1->Value(), 100.0);
+        QCOMPARE(form->Label1->text(), QStringLiteral("- -  :  - -"));
+        QCOMPARE(form->Label2->text(), QStringLiteral("- -  :  - -"));
+        QTest::qWait(300);
+        QCOMPARE(form->FmxPasLibVlcPlayer1->GetState(), plvPlayer_NothingSpecial);
+        QVERIFY(quorin::test::screenColours(form->FmxPasLibVlcPlayer1).litFraction < 0.02);
+    }
+
+    void startWithArgumentsPlaysTheFirst()
+    {
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        auto form = openWindow({video, fixture(QStringLiteral("audio.m4a"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QCOMPARE(playingMrl(*form), fileMrl(video));
+        QCOMPARE(form->filename, video);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(form->FmxPasLibVlcPlayer1).litFraction > 0.6, 5000);
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+    }
+
+    void menusAndButtonsShowTheirActions()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        QStringList titles;
+        for (const QAction *menu : form->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, QStringList({"FIle", "Edit", "Window", "Panel"}));
+        QCOMPARE(entries(form->MenuItem1), QStringList({"Open", "-", "End"}));
+        QCOMPARE(entries(form->MenuItem4),
+                 QStringList({"Start", "Pause", "Reset", "-", "back", "forward", "-", "[ ] Repeat"}));
+        QCOMPARE(entries(form->MenuItem11), QStringList({"Top", "FullScreen"}));
+        QCOMPARE(entries(form->MenuItem24), QStringList({"[x] Show", "[ ] Thumbnail"}));
+        QCOMPARE(entries(form->PopupMenu1),
+                 QStringList({"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat"}));
+        QCOMPARE(form->SpeedButton3->text(), QStringLiteral("back"));
+        QCOMPARE(form->SpeedButton4->text(), QStringLiteral("forward"));
+        QCOMPARE(form->SpeedButton2->text(), QStringLiteral("main"));
+        QCOMPARE(form->Switch1->toolTip(), QStringLiteral("Repeat"));
+        QStringList speeds;
+        for (int i = 0; i < form->ComboBox1->count(); ++i)
+            speeds << form->ComboBox1->itemText(i);
+        QCOMPARE(speeds, QStringList({"x0.5", "x1", "x1.5", "x2", "x4"}));
+        QCOMPARE(form->Action1->Category(), QStringLiteral("file"));
+        QCOMPARE(form->Action7->Category(), QStringLiteral("window"));
+    }
+
+    void playFilenameRoutesTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortcutTarget"); // written into `name` as a shortcut when set
+        QTest::addColumn<QString>("expectedFilename");
+        QTest::addColumn<QString>("expectedMrl");    // empty: nothing handed to the engine
+        QTest::addColumn<bool>("resolving");          // went through PlayYoutube
+
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        const QString videoUrl = fileMrl(video);
+        QTest::newRow("shortcut .url") << "link.url" << videoUrl << videoUrl << videoUrl << false;
+        QTest::newRow("shortcut .URL") << "LINK.URL" << videoUrl << videoUrl << videoUrl << false;
+        QTest::newRow("shortcut to https") << "web.Url" << "https://127.0.0.1:9/v.mp4" << "https://127.0.0.1:9/v.mp4"
+                                           << "https://127.0.0.1:9/v.mp4" << true;
+        QTest::newRow(".url inside the name") << "clip.url.mp4" << QString() << "clip.url.mp4" << "clip.url.mp4"
+                                              << false;
+        QTest::newRow("address ending in .url") << "http://127.0.0.1:9/a.url" << QString() << QString() << QString()
+                                                << false;
+        QTest::newRow("http in capitals") << "HTTP://127.0.0.1:9/x.mp4" << QString() << "HTTP://127.0.0.1:9/x.mp4"
+                                          << "HTTP://127.0.0.1:9/x.mp4" << true;
+        QTest::newRow("file name beginning with http") << "httpclip.mp4" << QString() << "httpclip.mp4"
+                                                       << "httpclip.mp4" << true;
+        QTest::newRow("file address") << videoUrl << QString() << videoUrl << videoUrl << false;
+        QTest::newRow("empty") << QString() << QString() << QString() << QString() << false;
+    }
+
+    void playFilenameRoutesTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shortcutTarget);
+        QFETCH(QString, expectedFilename);
+        QFETCH(QString, expectedMrl);
+        QFETCH(bool, resolving);
+
+        QTemporaryDir dir;
+        QVERIFY(QDir::setCurrent(dir.path())); // relative names resolve in here
+        if (!shortcutTarget.isEmpty())
+            writeFile(dir.filePath(name), "[InternetShortcut]\r\nURL=" + shortcutTarget.toUtf8() + "\r\n");
+
+        auto form = openWindow();
+        QVERIFY(form);
+        form->filename = name;
+        form->PlayFilename();
+        QCOMPARE(form->filename, expectedFilename);
+        QCOMPARE(form->FmxPasLibVlcPlayer1->IsResolving(), resolving);
+        if (expectedMrl.isEmpty())
+            QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr);
+        else
+            QCOMPARE(playingMrl(*form), expectedMrl);
+    }
+
+    void dropOfThreeFilesPlaysTheFirst()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        auto data = std::make_unique<QMimeData>();
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        data->setUrls({QUrl::fromLocalFile(video), QUrl::fromLocalFile(fixture(QStringLiteral("audio.m4a"))),
+                       QUrl::fromLocalFile(fixture(QStringLiteral("empty.mp4")))});
+        drop(*form, data.get());
+        QCOMPARE(form->filename, video);
+        QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr); // opened only after the drop returned
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QCOMPARE(playingMrl(*form), fileMrl(video));
+    }
+
+    void dropOfEmptyTextKeepsPlaying_data()
+    {
+        QTest::addColumn<bool>("withText");
+        QTest::newRow("empty text") << true;
+        QTest::newRow("neither files nor text") << false;
+    }
+
+    void dropOfEmptyTextKeepsPlaying()
+    {
+        QFETCH(bool, withText);
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        auto form = openWindow({video});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        auto data = std::make_unique<QMimeData>();
+        if (withText)
+            data->setText(QString());
+        else
+            data->setData(QStringLiteral("application/x-something"), "bytes");
+        drop(*form, data.get());
+        QTest::qWait(300);
+        QCOMPARE(form->filename, QString());
+        QVERIFY(form->FmxPasLibVlcPlayer1->IsPlay());
+        QCOMPARE(playingMrl(*form), fileMrl(video));
+    }
+
+    void dropOntoAPausedPlayerReplacesItsMedia()
+    {
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        form->FmxPasLibVlcPlayer1->Pause();
+        QTRY_VERIFY(form->FmxPasLibVlcPlayer1->IsPause());
+        auto data = std::make_unique<QMimeData>();
+        const QString audio = fixture(QStringLiteral("audio.m4a"));
+        data->setText(audio); // dropped text is used as it stands
+        drop(*form, data.get());
+        QVERIFY(form->FmxPasLibVlcPlayer1->IsPause()); // the stop leaves a paused player alone
+        QTRY_COMPARE(playingMrl(*form), fileMrl(audio));
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+    }
+
+    void openCommandPlaysAShortcutAsAMediaFile()
+    {
+        QTemporaryDir dir;
+        const QString shortcut = dir.filePath(QStringLiteral("clip.url"));
+        writeFile(shortcut, "[InternetShortcut]\r\nURL=" + fileMrl(fixture(QStringLiteral("video.mp4"))).toUtf8());
+        auto form = openWindow();
+        QVERIFY(form);
+        answerOpenDialog(*form, [&form, shortcut] {
+            // Typed into the name field, as a user would.
+            auto *name = form->OpenDialog1->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(shortcut);
+            static_cast<QDialog *>(form->OpenDialog1)->accept();
+        });
+        form->MenuItem2->trigger();
+        QCOMPARE(form->filename, shortcut);
+        QCOMPARE(playingMrl(*form), fileMrl(shortcut));
+    }
+
+    void cancellingTheOpenDialogChangesNothing()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        form->filename = QStringLiteral("before");
+        answerOpenDialog(*form, [&form] { form->OpenDialog1->reject(); });
+        form->Action1->Execute();
+        QCOMPARE(form->filename, QStringLiteral("before"));
+        QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr);
+    }
+
+    void anErrorInAHandlerIsShownAndTheWindowGoesOn()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        form->guarded([] { throw std::runtime_error("disk on fire"); });
+        QMessageBox *box = form->findChild<QMessageBox *>(QStringLiteral("errorDialog"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("disk on fire"));
+        form->Action8->Execute(); // still handling commands
+        QVERIFY(form->MenuItem25->isChecked());
+    }
+
+    void endCommandClosesTheWindow()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        form->MenuItem3->trigger();
+        QTRY_VERIFY(!form->isVisible());
+    }
+};
+
+QUORIN_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,78 @@
+#include "platform/SourceNames.h"
+
+#include <algorithm>
+
+namespace quorin {
+
+namespace {
+
+bool isExtensionStop(QChar c)
+{
+    // On Linux "/" separates folders as the backslash does on Windows, so a folder named
+    // "x.url" does not lend its extension to the files below it.
+    return c == u'.' || c == u'\\' || c == u':' || c == u'/';
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+} // namespace
+
+QString sourceExtension(const QString &name)
+{
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        if (isExtensionStop(name[i]))
+            return name[i] == u'.' ? name.sliced(i) : QString();
+    }
+    return {};
+}
+
+bool isShortcutName(const QString &name)
+{
+    return sourceExtension(name).toLower() == u".url";
+}
+
+bool beginsWithHttp(const QString &name)
+{
+    return name.startsWith(u"http", Qt::CaseInsensitive);
+}
+
+bool isAddress(const QString &name)
+{
+    // RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":"
+    if (name.isEmpty() || !isAsciiLetter(name.front()))
+        return false;
+    qsizetype i = 1;
+    while (i < name.size()) {
+        const QChar c = name[i];
+        if (c == u':')
+            return i >= 2;
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return false;
+        ++i;
+    }
+    return false;
+}
+
+QString captionText(const QString &filename)
+{
+    const qsizetype cut = isAddress(filename) ? filename.lastIndexOf(u':')
+                                              : std::max(filename.lastIndexOf(u'/'), filename.lastIndexOf(u'\\'));
+    return filename.sliced(cut + 1);
+}
+
+SourceRoute sourceRoute(const QString &name)
+{
+    return isShortcutName(name) ? SourceRoute::ReadShortcut : playerRoute(name);
+}
+
+SourceRoute playerRoute(const QString &name)
+{
+    if (beginsWithHttp(name))
+        return SourceRoute::PlayYoutube;
+    return name.isEmpty() ? SourceRoute::Nothing : SourceRoute::Play;
+}
+
+} // namespace quorin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace quorin {
+
+// The extension of a source name: from its last full stop to the end, full stop included, when
+// no backslash, colon or "/" comes after that full stop; otherwise empty.
+QString sourceExtension(const QString &name);
+
+// A name is taken for an Internet shortcut by its extension ".url" alone, in any case.
+bool isShortcutName(const QString &name);
+
+// True when the name begins with "http" in any case (a plain file name beginning so included).
+bool beginsWithHttp(const QString &name);
+
+// True when the name begins with a URL scheme of at least two characters and its colon, so that
+// "http://x" and "file:///x" are addresses and a drive letter as in "C:\x" is not.
+bool isAddress(const QString &name);
+
+// The window caption for a source: for an address the text after its last colon, slashes
+// included; for a local path its file name, the text after the last "/" or backslash.
+QString captionText(const QString &filename);
+
+// What opening a source does with its name. ReadShortcut means the name is a shortcut file
+// whose address is then routed with playerRoute(); the others name the player call to make.
+enum class SourceRoute { ReadShortcut, PlayYoutube, Play, Nothing };
+
+SourceRoute sourceRoute(const QString &name);
+// The route of a name without the shortcut rule (what an address read from a shortcut takes).
+SourceRoute playerRoute(const QString &name);
+
+} // namespace quorin

@@ -16,6 +16,7 @@ constexpr int resolvePollMs = 20;
 const libvlc_event_type_t engineEvents[] = {
     libvlc_MediaPlayerOpening, libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerEndReached,
     libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,        libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEncounteredError,
 };
 
 } // namespace
@@ -49,12 +50,13 @@ TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
 
 QStringList TFmxPasLibVlcPlayer::standardPlayerOptions()
 {
-    QStringList options;
     // The program decides itself when the screen stays awake (only while media plays).
-    options << QStringLiteral("--no-disable-screensaver");
+    QStringList options{QStringLiteral("--no-disable-screensaver")};
 #if defined(Q_OS_LINUX)
-    // Plain X11 output: on machines without a GPU the OpenGL output costs several times the CPU.
-    options << QStringLiteral("--vout=xcb_x11");
+    // No OpenGL output: without a GPU it costs several times the CPU of the X11 outputs, and its
+    // software driver has crashed under a virtual X server. (Embedding in a window resets the
+    // player's own choice of output, so the output is steered by taking OpenGL away.)
+    options << QStringLiteral("--gl=none") << QStringLiteral("--gles2=none");
 #endif
     return options;
 }
@@ -98,6 +100,14 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl)
     cancelResolve();
     if (!ensurePlayer())
         return;
+    if (mrl.isEmpty()) {
+        // The engine's input thread crashes on an empty location; an empty name plays nothing.
+        libvlc_media_player_stop(m_player.get());
+        libvlc_media_player_set_media(m_player.get(), nullptr);
+        const std::lock_guard lock(m_mediaMutex);
+        m_media.reset();
+        return;
+    }
     TPasLibVlcMedia media(&m_vlc, mrl);
     if (!media.MD())
         return;
@@ -337,6 +347,9 @@ void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
         break;
     case libvlc_MediaPlayerStopped:
         Q_EMIT player->mediaPlayerStopped();
+        break;
+    case libvlc_MediaPlayerEncounteredError:
+        Q_EMIT player->mediaPlayerEncounteredError();
         break;
     default:
         break;

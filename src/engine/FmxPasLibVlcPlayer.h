@@ -76,6 +76,7 @@ Q_SIGNALS:
     void mediaPlayerPlaying();
     void mediaPlayerPaused();
     void mediaPlayerStopped();
+    void mediaPlayerEncounteredError();
 
     // Main thread: the engine player came into being (first play), before it is told to play.
     void enginePlayerCreated();

@@ -1,6 +1,7 @@
 #include "engine/PasLibVlcMedia.h"
 
 #include "engine/PasLibVlc.h"
+#include "platform/SourceNames.h"
 
 #include <QFileInfo>
 
@@ -18,7 +19,10 @@ TPasLibVlcMedia::TPasLibVlcMedia(TPasLibVlc *vlc, const QString &mrl)
     if (!instance)
         return;
     const QByteArray utf8 = mrl.toUtf8();
-    if (namesExistingFile(mrl))
+    // A name without a scheme is no address: handed over as a location, the engine tries every
+    // access module on it, and one of them has crashed the engine doing so. As a path it simply
+    // fails to open.
+    if (namesExistingFile(mrl) || !quorin::isAddress(mrl))
         m_media.reset(libvlc_media_new_path(instance, utf8.constData()));
     else
         m_media.reset(libvlc_media_new_location(instance, utf8.constData()));

@@ -6,8 +6,9 @@
 
 class TPasLibVlc;
 
-// A media of the engine: an existing file is opened as a path, anything else as a location
-// (an address). MD() is null when the engine has not started or refuses the source.
+// A media of the engine: an address (a name with a scheme, "http://…", "file:…") is opened as a
+// location, anything else as a path. MD() is null when the engine has not started or refuses the
+// source.
 class TPasLibVlcMedia final
 {
 public:

@@ -1,4 +1,5 @@
 // The speed list, the volume control and the keep-awake request while media plays.
+#include "platform/KeepAwake.h"
 #include "ui/TComboTrackBar.h"
 #include "ui/TForm2.h"
 
@@ -29,12 +30,20 @@ void TForm2::ComboTrackBar1Change()
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying()
 {
+    m_keepAwake->request();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused()
 {
+    m_keepAwake->release();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped()
 {
+    m_keepAwake->release();
+}
+
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError()
+{
+    m_keepAwake->release();
 }

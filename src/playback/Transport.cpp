@@ -1,5 +1,6 @@
 // Transport commands, seeking, the position display and the reactions to the opening, length and
 // end of a media.
+#include "platform/KeepAwake.h"
 #include "platform/SourceNames.h"
 #include "ui/TForm2.h"
 #include "ui/TSwitch.h"
@@ -103,6 +104,8 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems)
     // is not the end of anything the user watched, so it neither repeats nor stops.
     if (resolvedIntoSubItems)
         return;
+    // The display may sleep again once a film is over; a repeat's new play asks again.
+    m_keepAwake->release();
     if (MenuItem25->isChecked())
         FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
     else

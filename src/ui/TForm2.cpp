@@ -1,5 +1,6 @@
 #include "ui/TForm2.h"
 
+#include "platform/KeepAwake.h"
 #include "ui/TComboTrackBar.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
+    , m_keepAwake(std::make_unique<quorin::KeepAwake>())
 {
     setObjectName(QStringLiteral("Form2"));
     buildComponents();
@@ -76,6 +78,8 @@ void TForm2::connectHandlers()
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPaused, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped);
+    onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError,
+             &TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError);
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {
         guarded([this] {
@@ -103,6 +107,7 @@ void TForm2::FormCreate()
 void TForm2::FormDestroy()
 {
     FmxPasLibVlcPlayer1->EventsDisable();
+    m_keepAwake->release();
 }
 
 void TForm2::FormCloseQuery(bool &canClose)

@@ -7,6 +7,11 @@
 #include <QPointF>
 
 #include <functional>
+#include <memory>
+
+namespace quorin {
+class KeepAwake;
+}
 
 class QComboBox;
 class QFileDialog;
@@ -133,6 +138,7 @@ public:
     void FmxPasLibVlcPlayer1MediaPlayerPlaying();
     void FmxPasLibVlcPlayer1MediaPlayerPaused();
     void FmxPasLibVlcPlayer1MediaPlayerStopped();
+    void FmxPasLibVlcPlayer1MediaPlayerEncounteredError();
 
     // Runs a handler; an error that escapes it is shown in an error dialog and the program goes on.
     void guarded(const std::function<void()> &handler);
@@ -149,4 +155,5 @@ private:
     void showError(const QString &message);
 
     QStringList m_arguments;
+    std::unique_ptr<quorin::KeepAwake> m_keepAwake;
 };

@@ -47,6 +47,12 @@ int LoopbackHttpServer::requestCount() const
     return m_requests;
 }
 
+int LoopbackHttpServer::requestCount(const QString &path) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_requestsByPath.value(path);
+}
+
 void LoopbackHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -63,6 +69,7 @@ void LoopbackHttpServer::onNewConnection()
             {
                 const QMutexLocker lock(&m_mutex);
                 ++m_requests;
+                ++m_requestsByPath[path];
                 known = m_bodies.contains(path);
                 if (known)
                     found = m_bodies.value(path);

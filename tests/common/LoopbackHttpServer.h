@@ -25,6 +25,7 @@ public:
     quint16 port() const { return m_port; }
     QString url(const QString &path) const;
     int requestCount() const;
+    int requestCount(const QString &path) const;
 
 private:
     void start();
@@ -36,6 +37,7 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
     int m_requests = 0;
+    QHash<QString, int> m_requestsByPath;
 };
 
 } // namespace quorin::test

@@ -65,10 +65,12 @@ private Q_SLOTS:
         QTest::newRow("existing file is a path") << video << QUrl::fromLocalFile(video).toString(QUrl::FullyEncoded);
         QTest::newRow("address is a location") << QStringLiteral("http://127.0.0.1:9/x.mp4")
                                                << QStringLiteral("http://127.0.0.1:9/x.mp4");
-        QTest::newRow("missing file is a location") << QStringLiteral("/no/such/file.mp4")
-                                                    << QStringLiteral("/no/such/file.mp4");
-        QTest::newRow("a folder is a location") << QStringLiteral(QUORIN_FIXTURE_DIR)
-                                                << QStringLiteral(QUORIN_FIXTURE_DIR);
+        QTest::newRow("missing file is a path") << QStringLiteral("/no/such/file.mp4")
+                                                << QStringLiteral("file:///no/such/file.mp4");
+        QTest::newRow("a folder is a path") << QStringLiteral(QUORIN_FIXTURE_DIR)
+                                            << QUrl::fromLocalFile(QStringLiteral(QUORIN_FIXTURE_DIR)).toString();
+        QTest::newRow("file address is a location") << QStringLiteral("file:///no/such/file.mp4")
+                                                    << QStringLiteral("file:///no/such/file.mp4");
     }
 
     void mediaKind()

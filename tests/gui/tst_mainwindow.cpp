@@ -166,7 +166,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shortcutTarget"); // written into `name` as a shortcut when set
         QTest::addColumn<QString>("expectedFilename");
-        QTest::addColumn<QString>("expectedMrl");    // empty: nothing handed to the engine
+        QTest::addColumn<QString>("expectedMrl"); // empty: nothing handed to the engine; "./": a path here
         QTest::addColumn<bool>("resolving");          // went through PlayYoutube
 
         const QString video = fixture(QStringLiteral("video.mp4"));
@@ -175,14 +175,14 @@ private Q_SLOTS:
         QTest::newRow("shortcut .URL") << "LINK.URL" << videoUrl << videoUrl << videoUrl << false;
         QTest::newRow("shortcut to https") << "web.Url" << "https://127.0.0.1:9/v.mp4" << "https://127.0.0.1:9/v.mp4"
                                            << "https://127.0.0.1:9/v.mp4" << true;
-        QTest::newRow(".url inside the name") << "clip.url.mp4" << QString() << "clip.url.mp4" << "clip.url.mp4"
+        QTest::newRow(".url inside the name") << "clip.url.mp4" << QString() << "clip.url.mp4" << "./clip.url.mp4"
                                               << false;
         QTest::newRow("address ending in .url") << "http://127.0.0.1:9/a.url" << QString() << QString() << QString()
                                                 << false;
         QTest::newRow("http in capitals") << "HTTP://127.0.0.1:9/x.mp4" << QString() << "HTTP://127.0.0.1:9/x.mp4"
                                           << "HTTP://127.0.0.1:9/x.mp4" << true;
         QTest::newRow("file name beginning with http") << "httpclip.mp4" << QString() << "httpclip.mp4"
-                                                       << "httpclip.mp4" << true;
+                                                       << "./httpclip.mp4" << true;
         QTest::newRow("file address") << videoUrl << QString() << videoUrl << videoUrl << false;
         QTest::newRow("empty") << QString() << QString() << QString() << QString() << false;
     }
@@ -206,6 +206,8 @@ private Q_SLOTS:
         form->PlayFilename();
         QCOMPARE(form->filename, expectedFilename);
         QCOMPARE(form->FmxPasLibVlcPlayer1->IsResolving(), resolving);
+        if (expectedMrl.startsWith(QStringLiteral("./")))
+            expectedMrl = fileMrl(QDir(dir.path()).absoluteFilePath(expectedMrl.mid(2)));
         if (expectedMrl.isEmpty())
             QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr);
         else

@@ -1,0 +1,206 @@
+#include "ui/TForm2.h"
+#include "ui/TSwitch.h"
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QToolButton>
+
+#include <memory>
+
+using quorin::test::currentMrl;
+using quorin::test::fixture;
+
+namespace {
+
+std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
+{
+    auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")} + arguments);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+QByteArray readFixture(const QString &name)
+{
+    QFile file(fixture(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The user drags the seek bar's handle to `percent`.
+void dragSeekBar(TForm2 &form, double percent)
+{
+    form.TrackBar1->setSliderDown(true);
+    form.TrackBar1->setValue(qRound(percent * 100));
+    form.TrackBar1->setSliderDown(false);
+}
+
+} // namespace
+
+class TestTransport final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void toggleWithNothingOpenedPlaysNothing()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        form->SpeedButton2->click();
+        QVERIFY(form->FmxPasLibVlcPlayer1->PlayerHandle()); // the engine player now exists
+        QTest::qWait(500);
+        QVERIFY(!form->FmxPasLibVlcPlayer1->IsPlay());
+    }
+
+    void toggleStartPauseAndReset()
+    {
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+
+        form->Action9->Execute();
+        QTRY_VERIFY(p->IsPause());
+        form->Action10->Execute(); // reset while paused does nothing
+        QTest::qWait(200);
+        QVERIFY(p->IsPause());
+        form->MenuItem6->trigger(); // Start resumes
+        QTRY_VERIFY(p->IsPlay());
+        form->MenuItem7->trigger(); // Pause
+        QTRY_VERIFY(p->IsPause());
+        form->Action9->Execute();
+        QTRY_VERIFY(p->IsPlay());
+        form->MenuItem26->trigger(); // Reset while playing stops
+        QVERIFY(!p->IsPlay());
+        QCOMPARE(p->GetState(), plvPlayer_Stopped);
+        form->Action9->Execute(); // a stopped player plays `filename` again
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+    }
+
+    void positionDisplayAndCaption()
+    {
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        auto form = openWindow({video});
+        QVERIFY(form);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("video.mp4"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Label2->text(), QStringLiteral("00:00:06"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->TrackBar1->value() > 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Label1->text(), QStringLiteral("00:00:01"), 5000);
+        QVERIFY(form->userTracking);
+    }
+
+    void jumpsBackAndForward()
+    {
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 1500, 5000);
+        form->SpeedButton3->click(); // back past the start lands on the start
+        QTRY_VERIFY(p->GetVideoPosInMs() < 1000);
+        QVERIFY(!form->SleepTimer);
+        form->SpeedButton4->click(); // forward past the end ends the media
+        QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Ended, 5000);
+    }
+
+    void seekBarSeeksOnlyWhenTheUserMovesIt()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        dragSeekBar(*form, 50); // before anything played: no engine, no seek
+        QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr);
+
+        form->filename = fixture(QStringLiteral("video.mp4"));
+        form->PlayFilename();
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && form->userTracking, 5000);
+        dragSeekBar(*form, 50);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() >= 2900, 3000);
+
+        // While the user holds the handle, the refresh leaves it under the pointer.
+        form->TrackBar1->setSliderDown(true);
+        const int held = form->TrackBar1->value();
+        const qint64 heldAt = p->GetVideoPosInMs();
+        QTest::qWait(700);
+        QCOMPARE(form->TrackBar1->value(), held);
+        QVERIFY(p->GetVideoPosInMs() > heldAt); // playback went on
+        form->TrackBar1->setSliderDown(false);
+    }
+
+    void endOfMedia_data()
+    {
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("repeat off stays ended") << false;
+        QTest::newRow("repeat on plays again") << true;
+    }
+
+    void endOfMedia()
+    {
+        QFETCH(bool, repeat);
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        if (repeat)
+            form->Switch1->click();
+        QCOMPARE(form->MenuItem25->isChecked(), repeat);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        int ended = 0;
+        connect(p, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, form.get(), [&ended] { ++ended; });
+        p->SetVideoPosInPercent(92);
+        QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 5000);
+        if (repeat) {
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() < 2000, 5000);
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(p->GetState(), plvPlayer_Ended);
+            form->Action9->Execute(); // the toggle plays it again from the start
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        }
+    }
+
+    void repeatFromThePopupMenu()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        form->MenuItem23->trigger();
+        QVERIFY(form->MenuItem25->isChecked());
+        QVERIFY(form->Switch1->IsChecked());
+        QVERIFY(!form->MenuItem23->isChecked()); // the pop-up entry keeps its own mark
+        form->MenuItem25->trigger();
+        QVERIFY(!form->MenuItem25->isChecked());
+        QVERIFY(!form->Switch1->IsChecked());
+    }
+
+    // A playlist address ends as soon as it has resolved into its entries; that end is not the
+    // end of what plays, so it neither restarts the playlist nor stops its first entry.
+    void aResolvedAddressEndIsNotTheEndOfTheMedia_data()
+    {
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("repeat off") << false;
+        QTest::newRow("repeat on") << true;
+    }
+
+    void aResolvedAddressEndIsNotTheEndOfTheMedia()
+    {
+        QFETCH(bool, repeat);
+        quorin::test::LoopbackHttpServer server;
+        server.serve(QStringLiteral("/video.mp4"), readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        server.serve(QStringLiteral("/list.m3u"), "#EXTM3U\n" + server.url(QStringLiteral("/video.mp4")).toUtf8() + "\n",
+                     "audio/x-mpegurl");
+        auto form = openWindow();
+        QVERIFY(form);
+        if (repeat)
+            form->Action8->Execute();
+        form->filename = server.url(QStringLiteral("/list.m3u"));
+        form->PlayFilename();
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 1500, 8000);
+        QCOMPARE(currentMrl(p->PlayerHandle()), server.url(QStringLiteral("/video.mp4")));
+        QCOMPARE(server.requestCount(QStringLiteral("/list.m3u")), 1); // resolved once, never restarted
+    }
+};
+
+QUORIN_TEST_MAIN(TestTransport)
+#include "tst_transport.moc"

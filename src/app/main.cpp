@@ -1,20 +1,49 @@
-#include "engine/FmxPasLibVlcPlayer.h"
-#include "engine/VideoPlatform.h"
+// The process entry. It decides before anything heavy loads whether this start is the running
+// instance; a second start hands its argument over and ends within milliseconds. The running
+// instance becomes the window program in place (same process, lock still held).
+#include "platform/instance/InstanceStart.h"
 
-#include <QApplication>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string windowProgramPath()
+{
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const std::string path(self, size_t(length));
+    return path.substr(0, path.rfind('/') + 1) + "quorin-window";
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    quorin::prepareVideoPlatform();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quorin"));
+    quorin::RuntimeFolder folder;
+    quorin::InstanceLock lock;
+    const quorin::InstanceDecision decision = quorin::decideInstance(folder, lock, argc, argv);
+    if (!decision.running)
+        return decision.exitCode;
 
-    TFmxPasLibVlcPlayer player;
-    player.setWindowTitle(QStringLiteral("no title"));
-    player.resize(984, 678);
-    player.show();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
-        player.Play(arguments.at(1));
-    return QApplication::exec();
+    const std::string program = windowProgramPath();
+    if (program.empty()) {
+        quorin::reportStartError(std::string("cannot find the program's own location: ") + std::strerror(errno));
+        return 1;
+    }
+    if (!lock.setInheritable(true)) {
+        quorin::reportStartError(std::string("cannot pass the instance lock on: ") + std::strerror(errno));
+        return 1;
+    }
+    ::setenv(quorin::lockFdVariable, std::to_string(lock.fd()).c_str(), 1);
+    ::execv(program.c_str(), argv);
+    // Still here: the lock's destructor lets the next start take over.
+    quorin::reportStartError("cannot start " + program + ": " + std::strerror(errno));
+    return 1;
 }

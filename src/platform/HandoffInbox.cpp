@@ -125,8 +125,9 @@ bool HandoffInbox::decode(const QByteArray &bytes, QString &source)
     QByteArrayView text(bytes);
     if (text.startsWith(QByteArrayView(handoff::byteOrderMark.data(), qsizetype(handoff::byteOrderMark.size()))))
         text = text.sliced(qsizetype(handoff::byteOrderMark.size()));
-    // The mark was dropped above already; a second one is part of the text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // The mark was dropped above already, so a second one is part of the text; stateless, so that a
+    // sequence cut off at the end counts as invalid rather than waiting for more.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(text);
     if (decoder.hasError())
         return false;

@@ -31,7 +31,7 @@ double msSince(Clock::time_point start, Clock::time_point end)
 
 pid_t spawn(const std::string &program, const std::vector<std::string> &arguments)
 {
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    std::vector<char *> argv {const_cast<char *>(program.c_str())};
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
@@ -44,8 +44,7 @@ pid_t spawn(const std::string &program, const std::vector<std::string> &argument
 int waitFor(pid_t pid)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -55,7 +54,7 @@ bool waitForTakeUp(int inotifyFd, int timeoutMs)
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     alignas(inotify_event) char buffer[4096];
     while (Clock::now() < deadline) {
-        pollfd fd{inotifyFd, POLLIN, 0};
+        pollfd fd {inotifyFd, POLLIN, 0};
         const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         if (poll(&fd, 1, std::max(left, 1)) <= 0)
             continue;
@@ -78,7 +77,7 @@ void report(const char *what, std::vector<double> samples)
     }
     std::sort(samples.begin(), samples.end());
     std::printf("%-56s median %7.2f ms   p90 %7.2f ms   max %7.2f ms   (%zu runs)\n", what, samples[samples.size() / 2],
-                samples[samples.size() * 9 / 10], samples.back(), samples.size());
+        samples[samples.size() * 9 / 10], samples.back(), samples.size());
 }
 
 } // namespace

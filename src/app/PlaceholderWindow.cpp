@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,10 +72,10 @@ void PlaceholderWindow::reportFailures(const QList<quorin::HandoffResult> &failu
     for (const quorin::HandoffResult &failure : failures) {
         // Not modal: the player goes on while the message waits for its OK.
         auto *box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(),
-                                    QStringLiteral("A source handed over by another start could not be opened.\n\n"
-                                                   "%1\n%2")
-                                        .arg(failure.path, failure.error),
-                                    QMessageBox::Ok, this);
+            QStringLiteral("A source handed over by another start could not be opened.\n\n"
+                           "%1\n%2")
+                .arg(failure.path, failure.error),
+            QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
         box->show();

@@ -14,8 +14,8 @@ int main(int argc, char *argv[])
     quorin::prepareVideoPlatform();
     quorin::RuntimeFolder folder;
     quorin::InstanceLock lock;
-    const quorin::InstanceDecision decision =
-        quorin::decideInstance(folder, lock, argc, argv, quorin::takeInheritedLockFd());
+    const quorin::InstanceDecision decision
+        = quorin::decideInstance(folder, lock, argc, argv, quorin::takeInheritedLockFd());
     if (!decision.running)
         return decision.exitCode;
 

@@ -77,7 +77,7 @@ HandoffResult take(int folderFd, const QString &folder, const QByteArray &encode
     HandoffResult result;
     result.path = folder + QLatin1Char('/') + QFile::decodeName(encodedName);
 
-    struct stat listed {};
+    struct stat listed = {};
     if (::fstatat(folderFd, encodedName.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0) {
         result.error = errno == ENOENT ? QStringLiteral("no longer exists")
                                        : QStringLiteral("cannot be examined: %1").arg(systemError(errno));
@@ -94,7 +94,7 @@ HandoffResult take(int folderFd, const QString &folder, const QByteArray &encode
         result.error = QStringLiteral("cannot be opened: %1").arg(systemError(errno));
         return result;
     }
-    struct stat opened {};
+    struct stat opened = {};
     if (::fstat(fd.get(), &opened) != 0 || !isOurRegularFile(opened))
         return {};
 
@@ -127,7 +127,8 @@ bool HandoffInbox::decode(const QByteArray &bytes, QString &source)
         text = text.sliced(qsizetype(handoff::byteOrderMark.size()));
     // The mark was dropped above already, so a second one is part of the text; stateless, so that a
     // sequence cut off at the end counts as invalid rather than waiting for more.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(text);
     if (decoder.hasError())
         return false;
@@ -139,14 +140,14 @@ QList<HandoffResult> HandoffInbox::takeAll(const QString &folder)
 {
     QList<HandoffResult> results;
     const auto folderFailure = [&](const QString &reason) {
-        results << HandoffResult{folder, {}, reason};
+        results << HandoffResult {folder, {}, reason};
         return results;
     };
 
     UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folderFd.isValid())
         return folderFailure(QStringLiteral("the folder cannot be opened: %1").arg(systemError(errno)));
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(folderFd.get(), &status) != 0)
         return folderFailure(QStringLiteral("the folder cannot be examined: %1").arg(systemError(errno)));
     if (const auto problem = folderStatusProblem(status, ::getuid()))

@@ -9,9 +9,9 @@ namespace quorin {
 // One hand-off file handled by a receiver tick: either its source, taken and deleted, or why it
 // failed (it then stays in place and is tried again at the next tick).
 struct HandoffResult {
-    QString path;   // the hand-off file, or the folder itself when the folder could not be read
+    QString path; // the hand-off file, or the folder itself when the folder could not be read
     QString source; // the decoded text, unchanged (line breaks kept)
-    QString error;  // empty when the file was taken
+    QString error; // empty when the file was taken
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -19,8 +19,8 @@ HandoffWatcher::HandoffWatcher(const QString &folder, QObject *parent)
     if (m_inotify < 0)
         return;
     // A writer renames its finished file into place; a file written in place is complete on close.
-    m_watch = ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(),
-                                  IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR | IN_DONT_FOLLOW);
+    m_watch = ::inotify_add_watch(
+        m_inotify, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR | IN_DONT_FOLLOW);
     if (m_watch < 0)
         return;
     m_notifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
@@ -46,9 +46,8 @@ void HandoffWatcher::readEvents()
             break;
         for (ssize_t offset = 0; offset < got;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
-            if (event->mask & IN_Q_OVERFLOW)
-                appeared = true; // events were lost; let the receiver look
-            else if (event->len > 0 && handoff::matchesName(event->name))
+            // After an overflow events were lost: let the receiver look anyway.
+            if ((event->mask & IN_Q_OVERFLOW) || (event->len > 0 && handoff::matchesName(event->name)))
                 appeared = true;
             if (event->mask & IN_IGNORED)
                 m_watch = -1; // the folder went away; the poll carries on alone

@@ -41,8 +41,8 @@ QString XWindowProbe::title(unsigned long window)
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
     QString text;
-    if (XGetWindowProperty(m_display, window, m_netWmName, 0, 4096, False, m_utf8String, &type, &format, &count,
-                           &remaining, &data)
+    if (XGetWindowProperty(
+            m_display, window, m_netWmName, 0, 4096, False, m_utf8String, &type, &format, &count, &remaining, &data)
             == Success
         && data && type == m_utf8String) {
         text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(count));
@@ -71,7 +71,7 @@ QList<XWindowProbe::Window> XWindowProbe::windows()
     if (!XQueryTree(m_display, root, &rootReturn, &parent, &children, &count))
         return result;
     for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
+        XWindowAttributes attributes {};
         if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
         Window window;
@@ -83,8 +83,8 @@ QList<XWindowProbe::Window> XWindowProbe::windows()
         unsigned long items = 0;
         unsigned long remaining = 0;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_display, children[i], m_netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &remaining, &data)
+        if (XGetWindowProperty(
+                m_display, children[i], m_netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &data)
                 == Success
             && data && items == 1 && format == 32) {
             window.pid = qint64(*reinterpret_cast<unsigned long *>(data));
@@ -131,7 +131,7 @@ int XWindowProbe::takeTitleChanges()
     int changes = 0;
     XSync(m_display, False);
     while (XPending(m_display) > 0) {
-        XEvent event{};
+        XEvent event {};
         XNextEvent(m_display, &event);
         if (event.type == PropertyNotify && event.xproperty.atom == m_netWmName
             && event.xproperty.state == PropertyNewValue)
@@ -142,12 +142,12 @@ int XWindowProbe::takeTitleChanges()
 
 double XWindowProbe::litFraction(unsigned long window)
 {
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
     if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.width <= 0 || attributes.height <= 0)
         return 0;
     // Read from the root: the video is drawn by the engine into a child window of its own.
     XImage *image = XGetImage(m_display, DefaultRootWindow(m_display), attributes.x, attributes.y,
-                              unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+        unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image)
         return 0;
     qint64 lit = 0;
@@ -166,7 +166,7 @@ double XWindowProbe::litFraction(unsigned long window)
 
 void XWindowProbe::requestClose(unsigned long window)
 {
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);

@@ -41,15 +41,16 @@ private:
 
     QStringList folderEntries() const
     {
-        QStringList names = QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList names
+            = QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         names.sort();
         return names;
     }
 
     QStringList handoffFiles() const
     {
-        return folderEntries().filter(QRegularExpression(QStringLiteral("^quorin_msg_"),
-                                                         QRegularExpression::CaseInsensitiveOption));
+        return folderEntries().filter(
+            QRegularExpression(QStringLiteral("^quorin_msg_"), QRegularExpression::CaseInsensitiveOption));
     }
 
     QProcess *start(const QString &program, const QStringList &arguments, const QString &workingDirectory = {})
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QString errorOutput;
         QCOMPARE(runToEnd({}, {}, &errorOutput), 0);
         QCOMPARE(errorOutput, QString());
-        QCOMPARE(folderEntries(), QStringList{QStringLiteral("quorin_lockfile.tmp")});
+        QCOMPARE(folderEntries(), QStringList {QStringLiteral("quorin_lockfile.tmp")});
         QTest::qWait(700); // longer than a receiver tick
         QCOMPARE(m_x.mainWindowOf(running->processId()).title, QStringLiteral("no title"));
         QCOMPARE(running->state(), QProcess::Running);
@@ -172,9 +173,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("expected"); // %1: the second start's working directory
-        QTest::newRow("relative path of an existing file") << QStringLiteral("clip.mp4") << QStringLiteral("%1/clip.mp4");
+        QTest::newRow("relative path of an existing file")
+            << QStringLiteral("clip.mp4") << QStringLiteral("%1/clip.mp4");
         QTest::newRow("relative path of nothing") << QStringLiteral("missing.mp4") << QStringLiteral("missing.mp4");
-        QTest::newRow("address") << QStringLiteral("http://127.0.0.1:9/a b.mp4") << QStringLiteral("http://127.0.0.1:9/a b.mp4");
+        QTest::newRow("address") << QStringLiteral("http://127.0.0.1:9/a b.mp4")
+                                 << QStringLiteral("http://127.0.0.1:9/a b.mp4");
         QTest::newRow("text with a line break") << QStringLiteral("ü\n") << QStringLiteral("ü\n");
     }
 
@@ -192,10 +195,11 @@ private Q_SLOTS:
         QCOMPARE(runToEnd({argument, QStringLiteral("ignored second argument")}), 0);
         const QStringList files = handoffFiles();
         QCOMPARE(files.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^quorin_msg_\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}\\.txt$"))
-                     .match(files.first())
-                     .hasMatch(),
-                 qPrintable(files.first()));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^quorin_msg_\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}\\.txt$"))
+                .match(files.first())
+                .hasMatch(),
+            qPrintable(files.first()));
         QCOMPARE(files.first().size(), 53);
         QCOMPARE(folderEntries().size(), 2); // with the lock file; no temporary left behind
         QFile written(folder() + QLatin1Char('/') + files.first());
@@ -241,9 +245,9 @@ private Q_SLOTS:
                 starts << start(entryProgram, {});
             QList<QProcess *> runningOnes;
             QTRY_VERIFY_WITH_TIMEOUT(std::count_if(starts.cbegin(), starts.cend(),
-                                                   [](QProcess *p) { return p->state() == QProcess::NotRunning; })
-                                         >= 4,
-                                     10000);
+                                         [](QProcess *p) { return p->state() == QProcess::NotRunning; })
+                    >= 4,
+                10000);
             QTest::qWait(300); // a second winner would have shown itself by now
             for (QProcess *process : starts) {
                 if (process->state() != QProcess::NotRunning)
@@ -304,11 +308,13 @@ private Q_SLOTS:
             QVERIFY(QFile::link(inspected, folder()));
         }
 
-        for (const QStringList &arguments : {QStringList(), QStringList{QStringLiteral("/m/a.mp4")}}) {
+        for (const QStringList &arguments : {QStringList(), QStringList {QStringLiteral("/m/a.mp4")}}) {
             QString errorOutput;
             QCOMPARE(runToEnd(arguments, {}, &errorOutput), 1);
             QVERIFY2(errorOutput.contains(reason) && errorOutput.contains(folder()), qPrintable(errorOutput));
-            QVERIFY(QDir(inspected).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+            QVERIFY(QDir(inspected)
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty());
         }
     }
 };

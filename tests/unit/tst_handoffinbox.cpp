@@ -47,7 +47,8 @@ private:
 
     QStringList entryNames() const
     {
-        QStringList names = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList names
+            = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         names.sort();
         return names;
     }
@@ -71,7 +72,10 @@ private Q_SLOTS:
         QTest::newRow("mark only") << bom << true << QString();
         QTest::newRow("line breaks kept") << bom + QByteArray(" a.mp4\r\n") << true << QStringLiteral(" a.mp4\r\n");
         QTest::newRow("second mark is text") << bom + bom + QByteArray("x") << true << QStringLiteral("\uFEFFx");
-        QTest::newRow("invalid byte") << bom + QByteArray("a\xFF" "b") << false << QString();
+        QTest::newRow("invalid byte") << bom
+                + QByteArray("a\xFF"
+                             "b") << false
+                                      << QString();
         QTest::newRow("cut sequence at end") << QByteArray("a\xC3") << false << QString();
         QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false << QString();
         QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << false << QString();
@@ -99,51 +103,58 @@ private Q_SLOTS:
     void takeAll_data()
     {
         QTest::addColumn<QList<Entry>>("entries");
-        QTest::addColumn<QStringList>("sources");   // taken, in any order
-        QTest::addColumn<QStringList>("failing");   // names reported as failing
+        QTest::addColumn<QStringList>("sources"); // taken, in any order
+        QTest::addColumn<QStringList>("failing"); // names reported as failing
         QTest::addColumn<QStringList>("remaining"); // names left in the folder afterwards
 
         const QString a = QStringLiteral("quorin_msg_{AAAAAAAA-0000-4000-8000-000000000001}.txt");
         const QString b = QStringLiteral("quorin_msg_{BBBBBBBB-0000-4000-8000-000000000002}.txt");
         const QString c = QStringLiteral("quorin_msg_{CCCCCCCC-0000-4000-8000-000000000003}.txt");
 
-        QTest::newRow("three files")
-            << QList<Entry>{file(a, bom + "/m/a.mp4"), file(b, bom + "/m/b.mp4"), file(c, bom + "/m/c.mp4")}
-            << QStringList{QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4"), QStringLiteral("/m/c.mp4")}
-            << QStringList() << QStringList();
+        QTest::newRow("three files") << QList<Entry> {file(a, bom + "/m/a.mp4"), file(b, bom + "/m/b.mp4"),
+            file(c, bom + "/m/c.mp4")}
+                                     << QStringList {QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4"),
+                                            QStringLiteral("/m/c.mp4")}
+                                     << QStringList() << QStringList();
         QTest::newRow("invalid UTF-8 stays, the others are handled")
-            << QList<Entry>{file(a, bom + "/m/a.mp4"), file(b, bom + "bad \xFF\xFE"), file(c, bom + "/m/c.mp4")}
-            << QStringList{QStringLiteral("/m/a.mp4"), QStringLiteral("/m/c.mp4")} << QStringList{b} << QStringList{b};
+            << QList<Entry> {file(a, bom + "/m/a.mp4"), file(b, bom + "bad \xFF\xFE"), file(c, bom + "/m/c.mp4")}
+            << QStringList {QStringLiteral("/m/a.mp4"), QStringLiteral("/m/c.mp4")} << QStringList {b}
+            << QStringList {b};
         QTest::newRow("name in other case")
-            << QList<Entry>{file(QStringLiteral("QUORIN_MSG_{X}.TXT"), bom + "/m/x.mp4")}
-            << QStringList{QStringLiteral("/m/x.mp4")} << QStringList() << QStringList();
+            << QList<Entry> {file(QStringLiteral("QUORIN_MSG_{X}.TXT"), bom + "/m/x.mp4")}
+            << QStringList {QStringLiteral("/m/x.mp4")} << QStringList() << QStringList();
         QTest::newRow("other names are left alone")
-            << QList<Entry>{file(QStringLiteral("quorin_lockfile.tmp"), {}), file(QStringLiteral(".") + a + QStringLiteral(".part"), bom + "half"),
-                            file(QStringLiteral("quorin_msg_x.txt.bak"), bom + "x"), file(QStringLiteral("notes.txt"), bom + "x")}
+            << QList<Entry> {file(QStringLiteral("quorin_lockfile.tmp"), {}),
+                   file(QStringLiteral(".") + a + QStringLiteral(".part"), bom + "half"),
+                   file(QStringLiteral("quorin_msg_x.txt.bak"), bom + "x"),
+                   file(QStringLiteral("notes.txt"), bom + "x")}
             << QStringList() << QStringList()
-            << QStringList{QStringLiteral(".") + a + QStringLiteral(".part"), QStringLiteral("notes.txt"),
-                           QStringLiteral("quorin_lockfile.tmp"), QStringLiteral("quorin_msg_x.txt.bak")};
+            << QStringList {QStringLiteral(".") + a + QStringLiteral(".part"), QStringLiteral("notes.txt"),
+                   QStringLiteral("quorin_lockfile.tmp"), QStringLiteral("quorin_msg_x.txt.bak")};
         QTest::newRow("directory with a hand-off name")
-            << QList<Entry>{{Entry::Directory, a, {}}, file(b, bom + "/m/b.mp4")}
-            << QStringList{QStringLiteral("/m/b.mp4")} << QStringList() << QStringList{a};
-        QTest::newRow("link to a file elsewhere")
-            << QList<Entry>{{Entry::Link, a, bom + "/m/planted.mp4"}} << QStringList() << QStringList() << QStringList{a};
+            << QList<Entry> {{Entry::Directory, a, {}}, file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList() << QStringList {a};
+        QTest::newRow("link to a file elsewhere") << QList<Entry> {{Entry::Link, a, bom + "/m/planted.mp4"}}
+                                                  << QStringList() << QStringList() << QStringList {a};
         QTest::newRow("another user's file")
-            << QList<Entry>{{Entry::ForeignFile, a, bom + "/m/planted.mp4"}, file(b, bom + "/m/b.mp4")}
-            << QStringList{QStringLiteral("/m/b.mp4")} << QStringList() << QStringList{a};
+            << QList<Entry> {{Entry::ForeignFile, a, bom + "/m/planted.mp4"}, file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList() << QStringList {a};
         QTest::newRow("named pipe does not stall the tick")
-            << QList<Entry>{{Entry::Fifo, a, {}}, file(b, bom + "/m/b.mp4")}
-            << QStringList{QStringLiteral("/m/b.mp4")} << QStringList() << QStringList{a};
+            << QList<Entry> {{Entry::Fifo, a, {}}, file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList() << QStringList {a};
         QTest::newRow("larger than 1 MiB fails and stays")
-            << QList<Entry>{file(a, bom + QByteArray(1024 * 1024, 'x')), file(b, bom + "/m/b.mp4")}
-            << QStringList{QStringLiteral("/m/b.mp4")} << QStringList{a} << QStringList{a};
+            << QList<Entry> {file(a, bom + QByteArray(1024 * 1024, 'x')), file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList {a} << QStringList {a};
         QTest::newRow("exactly 1 MiB is read")
-            << QList<Entry>{file(a, bom + QByteArray(1024 * 1024 - 3, 'x'))}
-            << QStringList{QString(1024 * 1024 - 3, QLatin1Char('x'))} << QStringList() << QStringList();
-        QTest::newRow("empty file") << QList<Entry>{file(a, {})} << QStringList{QString()} << QStringList() << QStringList();
-        QTest::newRow("mark only") << QList<Entry>{file(a, bom)} << QStringList{QString()} << QStringList() << QStringList();
+            << QList<Entry> {file(a, bom + QByteArray(1024 * 1024 - 3, 'x'))}
+            << QStringList {QString(1024 * 1024 - 3, QLatin1Char('x'))} << QStringList() << QStringList();
+        QTest::newRow("empty file") << QList<Entry> {file(a, {})} << QStringList {QString()} << QStringList()
+                                    << QStringList();
+        QTest::newRow("mark only") << QList<Entry> {file(a, bom)} << QStringList {QString()} << QStringList()
+                                   << QStringList();
         QTest::newRow("no mark, trailing line break kept")
-            << QList<Entry>{file(a, "/m/a.mp4\n")} << QStringList{QStringLiteral("/m/a.mp4\n")} << QStringList() << QStringList();
+            << QList<Entry> {file(a, "/m/a.mp4\n")} << QStringList {QStringLiteral("/m/a.mp4\n")} << QStringList()
+            << QStringList();
     }
 
     void takeAll()
@@ -259,10 +270,10 @@ private Q_SLOTS:
 
     void eachFailureIsReportedOnce()
     {
-        const HandoffResult badA{QStringLiteral("/f/a"), {}, QStringLiteral("does not hold valid UTF-8 text")};
-        const HandoffResult badB{QStringLiteral("/f/b"), {}, QStringLiteral("is larger than 1 MiB")};
-        const HandoffResult badAOtherwise{QStringLiteral("/f/a"), {}, QStringLiteral("cannot be deleted")};
-        const HandoffResult good{QStringLiteral("/f/c"), QStringLiteral("/m/c.mp4"), {}};
+        const HandoffResult badA {QStringLiteral("/f/a"), {}, QStringLiteral("does not hold valid UTF-8 text")};
+        const HandoffResult badB {QStringLiteral("/f/b"), {}, QStringLiteral("is larger than 1 MiB")};
+        const HandoffResult badAOtherwise {QStringLiteral("/f/a"), {}, QStringLiteral("cannot be deleted")};
+        const HandoffResult good {QStringLiteral("/f/c"), QStringLiteral("/m/c.mp4"), {}};
         const auto paths = [](const QList<HandoffResult> &results) {
             QStringList list;
             for (const HandoffResult &result : results)

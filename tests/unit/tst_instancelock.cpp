@@ -27,7 +27,7 @@ std::string local(const QString &path)
 
 bool exists(const QString &path)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
@@ -57,13 +57,14 @@ private Q_SLOTS:
         guid.data4 = {0x8C, 0x01, 0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x0F};
         QCOMPARE(QString::fromStdString(guid.registryText()), QStringLiteral("{0123ABCD-00EF-4A0B-8C01-DEADBEEF000F}"));
         QCOMPARE(QString::fromStdString(handoff::fileName(guid)),
-                 QStringLiteral("quorin_msg_{0123ABCD-00EF-4A0B-8C01-DEADBEEF000F}.txt"));
+            QStringLiteral("quorin_msg_{0123ABCD-00EF-4A0B-8C01-DEADBEEF000F}.txt"));
         QCOMPARE(handoff::fileName(guid).size(), size_t(53));
     }
 
     void freshGuidsDiffer()
     {
-        const QRegularExpression form(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}$"));
+        const QRegularExpression form(
+            QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}$"));
         QSet<QString> seen;
         for (int i = 0; i < 200; ++i) {
             Guid guid;
@@ -80,7 +81,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("written name") << QStringLiteral("quorin_msg_{0123ABCD-00EF-4A0B-8C01-DEADBEEF000F}.txt") << true;
+        QTest::newRow("written name") << QStringLiteral("quorin_msg_{0123ABCD-00EF-4A0B-8C01-DEADBEEF000F}.txt")
+                                      << true;
         QTest::newRow("other case") << QStringLiteral("QUORIN_Msg_abc.TXT") << true;
         QTest::newRow("empty middle") << QStringLiteral("quorin_msg_.txt") << true;
         QTest::newRow("hidden temporary") << QStringLiteral(".quorin_msg_{X}.txt.part") << false;
@@ -103,9 +105,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // %1 stands for the working directory
         QTest::newRow("existing relative file") << QStringLiteral("clip one.mp4") << QStringLiteral("%1/clip one.mp4");
         QTest::newRow("dot slash") << QStringLiteral("./clip one.mp4") << QStringLiteral("%1/clip one.mp4");
-        QTest::newRow("existing in a subfolder") << QStringLiteral("sub/inner.mp4") << QStringLiteral("%1/sub/inner.mp4");
+        QTest::newRow("existing in a subfolder")
+            << QStringLiteral("sub/inner.mp4") << QStringLiteral("%1/sub/inner.mp4");
         QTest::newRow("missing relative file") << QStringLiteral("nothing.mp4") << QStringLiteral("nothing.mp4");
-        QTest::newRow("address") << QStringLiteral("http://127.0.0.1/a.mp4") << QStringLiteral("http://127.0.0.1/a.mp4");
+        QTest::newRow("address") << QStringLiteral("http://127.0.0.1/a.mp4")
+                                 << QStringLiteral("http://127.0.0.1/a.mp4");
         QTest::newRow("absolute path") << QStringLiteral("/nowhere/a.mp4") << QStringLiteral("/nowhere/a.mp4");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("text with a line break") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
@@ -138,18 +142,19 @@ private Q_SLOTS:
 
         const QString written = m_path + QLatin1Char('/') + QString::fromStdString(handoff::fileName(guid));
         QCOMPARE(QDir(m_path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList{QFileInfo(written).fileName()});
+            QStringList {QFileInfo(written).fileName()});
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + source.toUtf8());
-        QCOMPARE(int(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)), 0);
+        QCOMPARE(
+            int(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)), 0);
     }
 
     void defaultFolder_data()
     {
         QTest::addColumn<bool>("setRuntimeDir");
         QTest::addColumn<QString>("runtimeDir"); // %1: an existing folder
-        QTest::addColumn<QString>("expected");   // %1 as above, %2: the user id
+        QTest::addColumn<QString>("expected"); // %1 as above, %2: the user id
         QTest::newRow("runtime dir") << true << QStringLiteral("%1") << QStringLiteral("%1/quorin");
         QTest::newRow("runtime dir with slash") << true << QStringLiteral("%1/") << QStringLiteral("%1/quorin");
         QTest::newRow("unset") << false << QString() << QStringLiteral("%1/quorin-%2");
@@ -172,7 +177,9 @@ private Q_SLOTS:
         // Without a runtime dir the fallback lives in TMPDIR, pointed at the same place here.
         qputenv("TMPDIR", QFile::encodeName(m_base.path()));
         if (setRuntimeDir)
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.contains(QLatin1String("%1")) ? runtimeDir.arg(m_base.path()) : runtimeDir));
+            qputenv("XDG_RUNTIME_DIR",
+                QFile::encodeName(
+                    runtimeDir.contains(QLatin1String("%1")) ? runtimeDir.arg(m_base.path()) : runtimeDir));
         else
             qunsetenv("XDG_RUNTIME_DIR");
         QCOMPARE(QString::fromStdString(RuntimeFolder::defaultPath()), expected.arg(m_base.path()).arg(::getuid()));
@@ -185,10 +192,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing: made 0700") << QStringLiteral("missing") << true << QString();
         QTest::newRow("existing 0700") << QStringLiteral("mode 700") << true << QString();
-        QTest::newRow("group and others may enter") << QStringLiteral("mode 755") << false << QStringLiteral("other users have access");
-        QTest::newRow("group may write") << QStringLiteral("mode 730") << false << QStringLiteral("other users have access");
-        QTest::newRow("owner cannot write") << QStringLiteral("mode 500") << false << QStringLiteral("its owner cannot");
-        QTest::newRow("another user's folder") << QStringLiteral("other owner") << false << QStringLiteral("belongs to user 65534");
+        QTest::newRow("group and others may enter")
+            << QStringLiteral("mode 755") << false << QStringLiteral("other users have access");
+        QTest::newRow("group may write") << QStringLiteral("mode 730") << false
+                                         << QStringLiteral("other users have access");
+        QTest::newRow("owner cannot write")
+            << QStringLiteral("mode 500") << false << QStringLiteral("its owner cannot");
+        QTest::newRow("another user's folder")
+            << QStringLiteral("other owner") << false << QStringLiteral("belongs to user 65534");
         QTest::newRow("a link to a good folder") << QStringLiteral("link") << false << QStringLiteral("symbolic link");
         QTest::newRow("a file") << QStringLiteral("file") << false << QStringLiteral("not a directory");
     }
@@ -220,7 +231,7 @@ private Q_SLOTS:
         std::string error;
         QCOMPARE(folder.open(path.toStdString(), error), usable);
         if (usable) {
-            struct stat status {};
+            struct stat status = {};
             QCOMPARE(::lstat(path.constData(), &status), 0);
             QCOMPARE(int(status.st_mode & 07777), 0700);
             QVERIFY(folder.fd() >= 0);
@@ -240,8 +251,9 @@ private Q_SLOTS:
         QCOMPARE(first.acquire(folder, error), InstanceLock::Result::Acquired);
         const QString lockPath = m_path + QStringLiteral("/quorin_lockfile.tmp");
         QVERIFY(exists(lockPath));
-        QCOMPARE(QFileInfo(lockPath).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
-                 QFile::Permissions());
+        QCOMPARE(QFileInfo(lockPath).permissions()
+                & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+            QFile::Permissions());
 
         InstanceLock second;
         QCOMPARE(second.acquire(folder, error), InstanceLock::Result::HeldElsewhere);

@@ -57,11 +57,11 @@ void appendHex(std::string &text, std::uint64_t value, int digits)
 
 bool Guid::create(Guid &guid, std::string &error)
 {
-    std::array<std::uint8_t, 16> bytes{};
+    std::array<std::uint8_t, 16> bytes {};
     if (!randomBytes(bytes.data(), bytes.size(), error))
         return false;
-    guid.data1 = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8
-        | bytes[3];
+    guid.data1
+        = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
     guid.data2 = std::uint16_t(bytes[4] << 8 | bytes[5]);
     // Version 4 (random) in the top nibble of Data3, the standard variant in the top bits of Data4.
     guid.data3 = std::uint16_t(((bytes[6] & 0x0F) | 0x40) << 8 | bytes[7]);

@@ -11,7 +11,7 @@ struct Guid {
     std::uint32_t data1 = 0;
     std::uint16_t data2 = 0;
     std::uint16_t data3 = 0;
-    std::array<std::uint8_t, 8> data4{};
+    std::array<std::uint8_t, 8> data4 {};
 
     // A fresh random (version 4) GUID from the kernel's random source. False, with `error`, when
     // no random bytes could be had.

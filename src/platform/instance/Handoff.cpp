@@ -78,8 +78,8 @@ std::string sourceFromArgument(std::string_view argument, const std::string &wor
     std::string relative(argument);
     while (relative.size() > 2 && relative.compare(0, 2, "./") == 0)
         relative.erase(0, 2);
-    const std::string absolute = (workingDirectory == "/" ? std::string() : workingDirectory) + "/" + relative;
-    struct stat status {};
+    std::string absolute = (workingDirectory == "/" ? std::string() : workingDirectory) + "/" + relative;
+    struct stat status = {};
     if (::stat(absolute.c_str(), &status) != 0)
         return std::string(argument);
     return absolute;

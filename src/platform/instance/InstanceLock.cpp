@@ -21,7 +21,7 @@ bool sameFile(const struct stat &a, const struct stat &b)
 
 bool isOurRegularFile(int fd)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid();
 }
 
@@ -29,10 +29,10 @@ bool isOurRegularFile(int fd)
 
 bool InstanceLock::namesLockedFile() const
 {
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(m_fd.get(), &held) == 0
-        && ::fstatat(m_folderFd.get(), fileName, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named);
+    struct stat held = {};
+    struct stat named = {};
+    return ::fstat(m_fd.get(), &held) == 0 && ::fstatat(m_folderFd.get(), fileName, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(held, named);
 }
 
 InstanceLock::Result InstanceLock::acquire(const RuntimeFolder &folder, std::string &error)

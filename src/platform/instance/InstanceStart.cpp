@@ -43,8 +43,7 @@ int handOff(const RuntimeFolder &folder, const char *argument)
     return 0;
 }
 
-InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv,
-                                int inheritedLockFd)
+InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv, int inheritedLockFd)
 {
     std::string error;
     if (!folder.open(error)) {

@@ -11,15 +11,15 @@ inline constexpr const char *lockFdVariable = "QUORIN_LOCK_FD";
 
 struct InstanceDecision {
     bool running = false; // this process holds the lock and goes on to show the window
-    int exitCode = 0;     // otherwise: end now with this code
+    int exitCode = 0; // otherwise: end now with this code
 };
 
 // The start decision shared by the process entry and the window program, made before any window
 // or engine exists. Checks the runtime folder (a folder that fails ends the start with a message
 // and code 1), adopts `inheritedLockFd` or takes the lock; a second instance hands its first
 // argument over and ends with 0. Messages go to standard error.
-InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv,
-                                int inheritedLockFd = -1);
+InstanceDecision decideInstance(
+    RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv, int inheritedLockFd = -1);
 
 // Reads and removes the variable above; -1 when it is missing or no descriptor number.
 int takeInheritedLockFd();

@@ -14,7 +14,7 @@ bool isUsableBase(const char *path)
 {
     if (!path || path[0] != '/')
         return false;
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -71,7 +71,7 @@ bool RuntimeFolder::open(const std::string &path, std::string &error)
     }
 
     // lstat first for a precise message; the descriptor's own status below is what counts.
-    struct stat status {};
+    struct stat status = {};
     if (::lstat(m_path.c_str(), &status) != 0) {
         error = "cannot examine the folder " + m_path + ": " + std::strerror(errno);
         return false;
@@ -86,7 +86,7 @@ bool RuntimeFolder::open(const std::string &path, std::string &error)
         error = unsafe(m_path, std::string("it cannot be opened: ") + std::strerror(errno));
         return false;
     }
-    struct stat opened {};
+    struct stat opened = {};
     if (::fstat(fd.get(), &opened) != 0) {
         error = "cannot examine the folder " + m_path + ": " + std::strerror(errno);
         return false;

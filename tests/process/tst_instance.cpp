@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 #include "XWindowProbe.h"
 
+#include "platform/instance/Guid.h"
+#include "platform/instance/Handoff.h"
 #include "platform/instance/InstanceLock.h"
 #include "platform/instance/RuntimeFolder.h"
 
@@ -208,6 +210,25 @@ private Q_SLOTS:
             expected = expected.arg(m_work->path());
         QCOMPARE(written.readAll(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
         QCOMPARE(int(written.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
+    }
+
+    // A hand-off file that outlived an earlier run is taken up by the next running instance, after
+    // its own argument, which it therefore replaces.
+    void leftOverHandoffIsTakenAtStart()
+    {
+        quorin::RuntimeFolder runtimeFolder;
+        std::string error;
+        QVERIFY(runtimeFolder.open(QFile::encodeName(folder()).toStdString(), error));
+        quorin::Guid guid;
+        QVERIFY(quorin::Guid::create(guid, error));
+        const QString leftOver = copyOfVideo(m_work->path(), QStringLiteral("left over.mp4"));
+        QVERIFY(quorin::handoff::write(runtimeFolder, guid, QFile::encodeName(leftOver).toStdString(), error));
+
+        QProcess *running = start(entryProgram, {copyOfVideo(m_work->path(), QStringLiteral("own argument.mp4"))});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("left over.mp4"), 5000);
+        QCOMPARE(handoffFiles(), QStringList());
     }
 
     void twentySecondStartsAtOnce()

@@ -1,24 +1,49 @@
-#include "engine/VideoPlatform.h"
-#include "ui/TForm2.h"
+// The process entry. It decides before anything heavy loads whether this start is the running
+// instance; a second start hands its argument over and ends within milliseconds. The running
+// instance becomes the window program in place (same process, lock still held).
+#include "platform/instance/InstanceStart.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
-#include <cstdio>
-#include <exception>
+namespace {
+
+std::string windowProgramPath()
+{
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const std::string path(self, size_t(length));
+    return path.substr(0, path.rfind('/') + 1) + "quorin-window";
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    quorin::prepareVideoPlatform();
-    try {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("quorin"));
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        TForm2 Form2(QApplication::arguments());
-        Form2.show();
-        return QApplication::exec();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "quorin: %s\n", error.what());
+    quorin::RuntimeFolder folder;
+    quorin::InstanceLock lock;
+    const quorin::InstanceDecision decision = quorin::decideInstance(folder, lock, argc, argv);
+    if (!decision.running)
+        return decision.exitCode;
+
+    const std::string program = windowProgramPath();
+    if (program.empty()) {
+        quorin::reportStartError(std::string("cannot find the program's own location: ") + std::strerror(errno));
         return 1;
     }
+    if (!lock.setInheritable(true)) {
+        quorin::reportStartError(std::string("cannot pass the instance lock on: ") + std::strerror(errno));
+        return 1;
+    }
+    ::setenv(quorin::lockFdVariable, std::to_string(lock.fd()).c_str(), 1);
+    ::execv(program.c_str(), argv);
+    // Still here: the lock's destructor lets the next start take over.
+    quorin::reportStartError("cannot start " + program + ": " + std::strerror(errno));
+    return 1;
 }

@@ -1,5 +1,7 @@
 #include "ui/TForm2.h"
 
+#include "platform/HandoffInbox.h"
+#include "platform/HandoffWatcher.h"
 #include "platform/KeepAwake.h"
 #include "ui/TComboTrackBar.h"
 
@@ -63,6 +65,10 @@ void TForm2::connectHandlers()
     };
     onSignal(TrackBar1, &QSlider::valueChanged, &TForm2::TrackBar1Tracking);
     onSignal(Timer1, &QTimer::timeout, &TForm2::Timer1Timer);
+    onSignal(Timer3, &QTimer::timeout, &TForm2::Timer3Timer);
+    // The poll finds every hand-off in the end; the watcher only saves the wait.
+    m_handoffWatcher = new quorin::HandoffWatcher(quorin::HandoffInbox::defaultFolder(), this);
+    onSignal(m_handoffWatcher, &quorin::HandoffWatcher::handoffAppeared, &TForm2::Timer3Timer);
     onSignal(ComboBox1, &QComboBox::currentIndexChanged, &TForm2::ComboBox1Change);
     onSignal(ComboTrackBar1, &TComboTrackBar::Change, &TForm2::ComboTrackBar1Change);
 

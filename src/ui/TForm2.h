@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FmxPasLibVlcPlayer.h"
+#include "platform/DistinctFailures.h"
 #include "ui/TAction.h"
 
 #include <QMainWindow>
@@ -10,8 +11,9 @@
 #include <memory>
 
 namespace quorin {
+class HandoffWatcher;
 class KeepAwake;
-}
+} // namespace quorin
 
 class QComboBox;
 class QFileDialog;
@@ -132,6 +134,9 @@ public:
     void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
     void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems);
 
+    // Sources handed over by a second start.
+    void Timer3Timer();
+
     // Speed, volume and keep-awake.
     void ComboBox1Change();
     void ComboTrackBar1Change();
@@ -156,4 +161,7 @@ private:
 
     QStringList m_arguments;
     std::unique_ptr<quorin::KeepAwake> m_keepAwake;
+    quorin::HandoffWatcher *m_handoffWatcher = nullptr;
+    quorin::DistinctFailures m_handoffFailures;
+    bool m_inHandoffTick = false;
 };

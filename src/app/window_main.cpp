@@ -1,0 +1,41 @@
+// The window program. The process entry becomes it in place once it holds the instance lock;
+// started on its own, it makes the same start decision itself.
+#include "engine/VideoPlatform.h"
+#include "platform/instance/InstanceStart.h"
+#include "ui/TForm2.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    quorin::prepareVideoPlatform();
+    quorin::RuntimeFolder folder;
+    quorin::InstanceLock lock;
+    const quorin::InstanceDecision decision
+        = quorin::decideInstance(folder, lock, argc, argv, quorin::takeInheritedLockFd());
+    if (!decision.running)
+        return decision.exitCode;
+
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("quorin"));
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
+        Form2->show();
+        int exitCode = QApplication::exec();
+        // The lock goes before the window is destroyed: a new start may take over from here on.
+        std::string error;
+        if (!lock.release(error)) {
+            quorin::reportStartError(error);
+            exitCode = 1;
+        }
+        return exitCode;
+    } catch (const std::exception &error) {
+        lock.release();
+        quorin::reportStartError(error.what());
+        return 1;
+    }
+}

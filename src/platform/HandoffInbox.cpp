@@ -1,0 +1,168 @@
+#include "platform/HandoffInbox.h"
+
+#include "platform/instance/Handoff.h"
+#include "platform/instance/RuntimeFolder.h"
+#include "platform/instance/UniqueFd.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorin {
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool isOurRegularFile(const struct stat &status)
+{
+    return S_ISREG(status.st_mode) && status.st_uid == ::getuid();
+}
+
+// Reads at most one byte past the limit, so that a larger file is known as such.
+bool readLimited(int fd, QByteArray &bytes, QString &error)
+{
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = QStringLiteral("cannot be read: %1").arg(systemError(errno));
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, qsizetype(got));
+        if (bytes.size() > HandoffInbox::maxFileSize) {
+            error = QStringLiteral("is larger than 1 MiB");
+            return false;
+        }
+    }
+}
+
+// Names stay bytes: a name that is no valid text must still reach the very same file.
+QList<QByteArray> matchingNames(int folderFd, QString &error)
+{
+    QList<QByteArray> names;
+    // readdir consumes its descriptor; the folder's own stays for the per-file calls.
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        error = QStringLiteral("the folder cannot be listed: %1").arg(systemError(errno));
+        if (listFd >= 0)
+            ::close(listFd);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        if (handoff::matchesName(entry->d_name))
+            names << QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+HandoffResult take(int folderFd, const QString &folder, const QByteArray &encodedName)
+{
+    HandoffResult result;
+    result.path = folder + QLatin1Char('/') + QFile::decodeName(encodedName);
+
+    struct stat listed = {};
+    if (::fstatat(folderFd, encodedName.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0) {
+        result.error = errno == ENOENT ? QStringLiteral("no longer exists")
+                                       : QStringLiteral("cannot be examined: %1").arg(systemError(errno));
+        return result;
+    }
+    if (!isOurRegularFile(listed))
+        return {}; // not a hand-off file of ours: skipped
+
+    // O_NONBLOCK: whatever takes its place before the open must not stall the window.
+    UniqueFd fd(::openat(folderFd, encodedName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.isValid()) {
+        if (errno == ELOOP)
+            return {};
+        result.error = QStringLiteral("cannot be opened: %1").arg(systemError(errno));
+        return result;
+    }
+    struct stat opened = {};
+    if (::fstat(fd.get(), &opened) != 0 || !isOurRegularFile(opened))
+        return {};
+
+    QByteArray bytes;
+    if (!readLimited(fd.get(), bytes, result.error))
+        return result;
+    if (!HandoffInbox::decode(bytes, result.source)) {
+        result.error = QStringLiteral("does not hold valid UTF-8 text");
+        result.source.clear();
+        return result;
+    }
+    if (::unlinkat(folderFd, encodedName.constData(), 0) != 0) {
+        result.error = QStringLiteral("cannot be deleted: %1").arg(systemError(errno));
+        result.source.clear();
+    }
+    return result;
+}
+
+} // namespace
+
+QString HandoffInbox::defaultFolder()
+{
+    return QFile::decodeName(RuntimeFolder::defaultPath().c_str());
+}
+
+bool HandoffInbox::decode(const QByteArray &bytes, QString &source)
+{
+    QByteArrayView text(bytes);
+    if (text.startsWith(QByteArrayView(handoff::byteOrderMark.data(), qsizetype(handoff::byteOrderMark.size()))))
+        text = text.sliced(qsizetype(handoff::byteOrderMark.size()));
+    // The mark was dropped above already, so a second one is part of the text; stateless, so that a
+    // sequence cut off at the end counts as invalid rather than waiting for more.
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(text);
+    if (decoder.hasError())
+        return false;
+    source = std::move(decoded);
+    return true;
+}
+
+QList<HandoffResult> HandoffInbox::takeAll(const QString &folder)
+{
+    QList<HandoffResult> results;
+    const auto folderFailure = [&](const QString &reason) {
+        results << HandoffResult {folder, {}, reason};
+        return results;
+    };
+
+    UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folderFd.isValid())
+        return folderFailure(QStringLiteral("the folder cannot be opened: %1").arg(systemError(errno)));
+    struct stat status = {};
+    if (::fstat(folderFd.get(), &status) != 0)
+        return folderFailure(QStringLiteral("the folder cannot be examined: %1").arg(systemError(errno)));
+    if (const auto problem = folderStatusProblem(status, ::getuid()))
+        return folderFailure(QStringLiteral("the folder is not safe to use: %1").arg(QString::fromStdString(*problem)));
+
+    QString error;
+    const QList<QByteArray> names = matchingNames(folderFd.get(), error);
+    if (!error.isEmpty())
+        return folderFailure(error);
+    for (const QByteArray &name : names) {
+        HandoffResult result = take(folderFd.get(), folder, name);
+        if (!result.path.isEmpty())
+            results << std::move(result);
+    }
+    return results;
+}
+
+} // namespace quorin

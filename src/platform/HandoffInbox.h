@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace quorin {
+
+// One hand-off file handled by a receiver tick: either its source, taken and deleted, or why it
+// failed (it then stays in place and is tried again at the next tick).
+struct HandoffResult {
+    QString path; // the hand-off file, or the folder itself when the folder could not be read
+    QString source; // the decoded text, unchanged (line breaks kept)
+    QString error; // empty when the file was taken
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The running instance's side of the hand-off.
+class HandoffInbox final
+{
+public:
+    // Files larger than this are not ours to read.
+    static constexpr qint64 maxFileSize = 1024 * 1024;
+
+    // Where hand-off files arrive for this process's user and environment.
+    static QString defaultFolder();
+
+    // Takes every hand-off file of `folder`, in the folder's listing order: the folder's own regular
+    // files that belong to the user and are named "quorin_msg_*.txt" (letters in any case).
+    // Directories, links and other users' files are skipped. Each taken file is deleted; a file
+    // that fails stays and never keeps the files after it from being handled.
+    static QList<HandoffResult> takeAll(const QString &folder);
+
+    // The file's bytes to its source: a leading byte-order mark is dropped, the rest must be
+    // strict UTF-8. False when it is not.
+    static bool decode(const QByteArray &bytes, QString &source);
+};
+
+} // namespace quorin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+namespace quorin {
+
+// Tells the receiver at once when a hand-off file lands in the folder, so it need not wait for its
+// next poll. The poll stays: a folder that cannot be watched only makes the hand-off slower.
+class HandoffWatcher final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HandoffWatcher)
+
+public:
+    explicit HandoffWatcher(const QString &folder, QObject *parent = nullptr);
+    ~HandoffWatcher() override;
+
+    bool isWatching() const { return m_watch >= 0; }
+
+Q_SIGNALS:
+    void handoffAppeared();
+
+private:
+    void readEvents();
+
+    int m_inotify = -1;
+    int m_watch = -1;
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace quorin

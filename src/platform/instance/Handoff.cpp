@@ -1,0 +1,118 @@
+#include "platform/instance/Handoff.h"
+
+#include "platform/instance/UniqueFd.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace quorin::handoff {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(size_t(written));
+    }
+    return true;
+}
+
+std::string currentDirectory()
+{
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+std::string fileName(const Guid &guid)
+{
+    return std::string(namePrefix) + guid.registryText() + std::string(nameSuffix);
+}
+
+std::string encode(std::string_view source)
+{
+    std::string bytes(byteOrderMark);
+    bytes += source;
+    return bytes;
+}
+
+bool matchesName(std::string_view name)
+{
+    return name.size() >= namePrefix.size() + nameSuffix.size()
+        && equalsIgnoringCase(name.substr(0, namePrefix.size()), namePrefix)
+        && equalsIgnoringCase(name.substr(name.size() - nameSuffix.size()), nameSuffix);
+}
+
+std::string sourceFromArgument(std::string_view argument, const std::string &workingDirectory)
+{
+    if (argument.empty() || argument.front() == '/' || workingDirectory.empty())
+        return std::string(argument);
+    std::string relative(argument);
+    while (relative.size() > 2 && relative.compare(0, 2, "./") == 0)
+        relative.erase(0, 2);
+    std::string absolute = (workingDirectory == "/" ? std::string() : workingDirectory) + "/" + relative;
+    struct stat status = {};
+    if (::stat(absolute.c_str(), &status) != 0)
+        return std::string(argument);
+    return absolute;
+}
+
+std::string sourceFromArgument(std::string_view argument)
+{
+    return sourceFromArgument(argument, currentDirectory());
+}
+
+bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view source, std::string &error)
+{
+    const std::string finalName = fileName(guid);
+    const std::string hiddenName = "." + finalName + ".part";
+    UniqueFd fd(::openat(folder.fd(), hiddenName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.isValid()) {
+        error = "cannot create " + folder.filePath(hiddenName) + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd.get(), encode(source));
+    const int writeError = errno;
+    const bool closed = ::close(fd.release()) == 0;
+    if (!written || !closed) {
+        error = "cannot write " + folder.filePath(hiddenName) + ": " + std::strerror(written ? errno : writeError);
+        ::unlinkat(folder.fd(), hiddenName.c_str(), 0);
+        return false;
+    }
+    if (::renameat(folder.fd(), hiddenName.c_str(), folder.fd(), finalName.c_str()) != 0) {
+        error = "cannot rename " + folder.filePath(hiddenName) + ": " + std::strerror(errno);
+        ::unlinkat(folder.fd(), hiddenName.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quorin::handoff

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/instance/Guid.h"
+#include "platform/instance/RuntimeFolder.h"
+
+#include <string>
+#include <string_view>
+
+namespace quorin {
+
+// The hand-off file that a second start leaves for the running instance: "quorin_msg_" + the
+// GUID's registry text + ".txt" (53 characters), holding the UTF-8 byte-order mark and then the
+// source's bytes, nothing after.
+namespace handoff {
+
+inline constexpr std::string_view namePrefix = "quorin_msg_";
+inline constexpr std::string_view nameSuffix = ".txt";
+inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+std::string fileName(const Guid &guid);
+std::string encode(std::string_view source);
+
+// The receiver's name filter: "quorin_msg_*.txt", letters compared without regard to case.
+bool matchesName(std::string_view name);
+
+// A relative path that names an existing file from `workingDirectory` becomes absolute there (the
+// running instance has another working directory); addresses and other text stay as they are.
+std::string sourceFromArgument(std::string_view argument, const std::string &workingDirectory);
+// The same from the process's own working directory.
+std::string sourceFromArgument(std::string_view argument);
+
+// Writes the file under a hidden temporary name in the folder, then renames it into place, so the
+// receiver never sees half a file. False, with `error`, when it could not be written.
+bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view source, std::string &error);
+
+} // namespace handoff
+
+} // namespace quorin

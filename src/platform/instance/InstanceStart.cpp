@@ -1,0 +1,72 @@
+#include "platform/instance/InstanceStart.h"
+
+#include "platform/instance/Guid.h"
+#include "platform/instance/Handoff.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace quorin {
+
+void reportStartError(const std::string &message)
+{
+    std::fprintf(stderr, "quorin: %s\n", message.c_str());
+}
+
+int takeInheritedLockFd()
+{
+    const char *text = std::getenv(lockFdVariable);
+    int fd = -1;
+    if (text) {
+        const char *end = text + std::strlen(text);
+        const auto [last, status] = std::from_chars(text, end, fd);
+        if (status != std::errc() || last != end || fd < 0)
+            fd = -1;
+    }
+    ::unsetenv(lockFdVariable);
+    return fd;
+}
+
+int handOff(const RuntimeFolder &folder, const char *argument)
+{
+    Guid guid;
+    std::string error;
+    if (!Guid::create(guid, error)) {
+        reportStartError(error);
+        return 1;
+    }
+    // The second instance ends quietly even when the source could not be left.
+    handoff::write(folder, guid, handoff::sourceFromArgument(argument), error);
+    return 0;
+}
+
+InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv, int inheritedLockFd)
+{
+    std::string error;
+    if (!folder.open(error)) {
+        reportStartError(error);
+        return {false, 1};
+    }
+    if (inheritedLockFd >= 0) {
+        if (lock.adopt(folder, inheritedLockFd))
+            return {true, 0};
+        // Not our lock after all; it was passed only for this, and keeping it could block a start.
+        if (inheritedLockFd > STDERR_FILENO)
+            ::close(inheritedLockFd);
+    }
+    switch (lock.acquire(folder, error)) {
+    case InstanceLock::Result::Acquired:
+        return {true, 0};
+    case InstanceLock::Result::HeldElsewhere:
+        return {false, argc > 1 ? handOff(folder, argv[1]) : 0};
+    case InstanceLock::Result::Failed:
+        break;
+    }
+    reportStartError(error);
+    return {false, 1};
+}
+
+} // namespace quorin

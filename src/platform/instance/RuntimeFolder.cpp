@@ -1,0 +1,111 @@
+#include "platform/instance/RuntimeFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quorin {
+
+namespace {
+
+bool isUsableBase(const char *path)
+{
+    if (!path || path[0] != '/')
+        return false;
+    struct stat status = {};
+    return ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string unsafe(const std::string &path, const std::string &reason)
+{
+    return "the folder " + path + " is not safe to use: " + reason;
+}
+
+} // namespace
+
+std::string RuntimeFolder::defaultPath()
+{
+    const char *runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    if (isUsableBase(runtimeDir))
+        return withoutTrailingSlashes(runtimeDir) + "/quorin";
+    const char *tmpDir = std::getenv("TMPDIR");
+    const std::string base = isUsableBase(tmpDir) ? withoutTrailingSlashes(tmpDir) : std::string("/tmp");
+    return (base == "/" ? std::string() : base) + "/quorin-" + std::to_string(::getuid());
+}
+
+std::optional<std::string> folderStatusProblem(const struct stat &status, uid_t uid)
+{
+    if (S_ISLNK(status.st_mode))
+        return std::string("it is a symbolic link");
+    if (!S_ISDIR(status.st_mode))
+        return std::string("it is not a directory");
+    if (status.st_uid != uid)
+        return "it belongs to user " + std::to_string(status.st_uid) + ", not to user " + std::to_string(uid);
+    if (status.st_mode & (S_IRWXG | S_IRWXO))
+        return std::string("other users have access to it (it must have mode 0700)");
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        return std::string("its owner cannot read, write and enter it (it must have mode 0700)");
+    return std::nullopt;
+}
+
+bool RuntimeFolder::open(const std::string &path, std::string &error)
+{
+    m_fd.reset();
+    m_path = withoutTrailingSlashes(path);
+    if (::mkdir(m_path.c_str(), 0700) == 0) {
+        // A folder we just made may have lost owner bits to the umask (its parent is private or sticky,
+        // so nobody else can swap it in the meantime).
+        ::chmod(m_path.c_str(), 0700);
+    } else if (errno != EEXIST) {
+        error = "cannot create the folder " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+
+    // lstat first for a precise message; the descriptor's own status below is what counts.
+    struct stat status = {};
+    if (::lstat(m_path.c_str(), &status) != 0) {
+        error = "cannot examine the folder " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (const auto problem = folderStatusProblem(status, ::getuid())) {
+        error = unsafe(m_path, *problem);
+        return false;
+    }
+
+    UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isValid()) {
+        error = unsafe(m_path, std::string("it cannot be opened: ") + std::strerror(errno));
+        return false;
+    }
+    struct stat opened = {};
+    if (::fstat(fd.get(), &opened) != 0) {
+        error = "cannot examine the folder " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+        error = unsafe(m_path, "it was replaced while it was being checked");
+        return false;
+    }
+    if (const auto problem = folderStatusProblem(opened, ::getuid())) {
+        error = unsafe(m_path, *problem);
+        return false;
+    }
+    m_fd = std::move(fd);
+    return true;
+}
+
+std::string RuntimeFolder::filePath(const std::string &name) const
+{
+    return m_path + "/" + name;
+}
+
+} // namespace quorin

@@ -1,0 +1,317 @@
+#include "platform/DistinctFailures.h"
+#include "platform/HandoffInbox.h"
+#include "platform/HandoffWatcher.h"
+#include "platform/instance/Guid.h"
+#include "platform/instance/Handoff.h"
+#include "platform/instance/RuntimeFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quorin;
+
+namespace {
+
+const QByteArray bom("\xEF\xBB\xBF");
+
+// One entry of the hand-off folder before a tick.
+struct Entry {
+    enum Kind { File, Directory, Link, ForeignFile, Fifo };
+    Kind kind = File;
+    QString name;
+    QByteArray content;
+};
+
+Entry file(const QString &name, const QByteArray &content)
+{
+    return {Entry::File, name, content};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Entry)
+
+class TestHandoffInbox final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_base;
+    QString m_folder;
+
+    QStringList entryNames() const
+    {
+        QStringList names
+            = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_base = std::make_unique<QTemporaryDir>();
+        m_folder = m_base->filePath(QStringLiteral("quorin"));
+        QCOMPARE(::mkdir(QFile::encodeName(m_folder).constData(), 0700), 0);
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("mark and text") << bom + QByteArray("/media/ä.mp4") << true << QStringLiteral("/media/ä.mp4");
+        QTest::newRow("no mark") << QByteArray("/media/ä.mp4") << true << QStringLiteral("/media/ä.mp4");
+        QTest::newRow("empty") << QByteArray() << true << QString();
+        QTest::newRow("mark only") << bom << true << QString();
+        QTest::newRow("line breaks kept") << bom + QByteArray(" a.mp4\r\n") << true << QStringLiteral(" a.mp4\r\n");
+        QTest::newRow("second mark is text") << bom + bom + QByteArray("x") << true << QStringLiteral("\uFEFFx");
+        QTest::newRow("invalid byte") << bom
+                + QByteArray("a\xFF"
+                             "b") << false
+                                      << QString();
+        QTest::newRow("cut sequence at end") << QByteArray("a\xC3") << false << QString();
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false << QString();
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << false << QString();
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QFETCH(QString, source);
+        QString decoded = QStringLiteral("unchanged");
+        QCOMPARE(HandoffInbox::decode(bytes, decoded), valid);
+        if (valid)
+            QCOMPARE(decoded, source);
+    }
+
+    void codecRoundTrip()
+    {
+        const QString source = QStringLiteral("http://127.0.0.1:8080/日本語 ファイル.mp4?a=1&b=2");
+        QString decoded;
+        QVERIFY(HandoffInbox::decode(QByteArray::fromStdString(handoff::encode(source.toStdString())), decoded));
+        QCOMPARE(decoded, source);
+    }
+
+    void takeAll_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QStringList>("sources"); // taken, in any order
+        QTest::addColumn<QStringList>("failing"); // names reported as failing
+        QTest::addColumn<QStringList>("remaining"); // names left in the folder afterwards
+
+        const QString a = QStringLiteral("quorin_msg_{AAAAAAAA-0000-4000-8000-000000000001}.txt");
+        const QString b = QStringLiteral("quorin_msg_{BBBBBBBB-0000-4000-8000-000000000002}.txt");
+        const QString c = QStringLiteral("quorin_msg_{CCCCCCCC-0000-4000-8000-000000000003}.txt");
+
+        QTest::newRow("three files") << QList<Entry> {file(a, bom + "/m/a.mp4"), file(b, bom + "/m/b.mp4"),
+            file(c, bom + "/m/c.mp4")}
+                                     << QStringList {QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4"),
+                                            QStringLiteral("/m/c.mp4")}
+                                     << QStringList() << QStringList();
+        QTest::newRow("invalid UTF-8 stays, the others are handled")
+            << QList<Entry> {file(a, bom + "/m/a.mp4"), file(b, bom + "bad \xFF\xFE"), file(c, bom + "/m/c.mp4")}
+            << QStringList {QStringLiteral("/m/a.mp4"), QStringLiteral("/m/c.mp4")} << QStringList {b}
+            << QStringList {b};
+        QTest::newRow("name in other case")
+            << QList<Entry> {file(QStringLiteral("QUORIN_MSG_{X}.TXT"), bom + "/m/x.mp4")}
+            << QStringList {QStringLiteral("/m/x.mp4")} << QStringList() << QStringList();
+        QTest::newRow("other names are left alone")
+            << QList<Entry> {file(QStringLiteral("quorin_lockfile.tmp"), {}),
+                   file(QStringLiteral(".") + a + QStringLiteral(".part"), bom + "half"),
+                   file(QStringLiteral("quorin_msg_x.txt.bak"), bom + "x"),
+                   file(QStringLiteral("notes.txt"), bom + "x")}
+            << QStringList() << QStringList()
+            << QStringList {QStringLiteral(".") + a + QStringLiteral(".part"), QStringLiteral("notes.txt"),
+                   QStringLiteral("quorin_lockfile.tmp"), QStringLiteral("quorin_msg_x.txt.bak")};
+        QTest::newRow("directory with a hand-off name")
+            << QList<Entry> {{Entry::Directory, a, {}}, file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList() << QStringList {a};
+        QTest::newRow("link to a file elsewhere") << QList<Entry> {{Entry::Link, a, bom + "/m/planted.mp4"}}
+                                                  << QStringList() << QStringList() << QStringList {a};
+        QTest::newRow("another user's file")
+            << QList<Entry> {{Entry::ForeignFile, a, bom + "/m/planted.mp4"}, file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList() << QStringList {a};
+        QTest::newRow("named pipe does not stall the tick")
+            << QList<Entry> {{Entry::Fifo, a, {}}, file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList() << QStringList {a};
+        QTest::newRow("larger than 1 MiB fails and stays")
+            << QList<Entry> {file(a, bom + QByteArray(1024 * 1024, 'x')), file(b, bom + "/m/b.mp4")}
+            << QStringList {QStringLiteral("/m/b.mp4")} << QStringList {a} << QStringList {a};
+        QTest::newRow("exactly 1 MiB is read")
+            << QList<Entry> {file(a, bom + QByteArray(1024 * 1024 - 3, 'x'))}
+            << QStringList {QString(1024 * 1024 - 3, QLatin1Char('x'))} << QStringList() << QStringList();
+        QTest::newRow("empty file") << QList<Entry> {file(a, {})} << QStringList {QString()} << QStringList()
+                                    << QStringList();
+        QTest::newRow("mark only") << QList<Entry> {file(a, bom)} << QStringList {QString()} << QStringList()
+                                   << QStringList();
+        QTest::newRow("no mark, trailing line break kept")
+            << QList<Entry> {file(a, "/m/a.mp4\n")} << QStringList {QStringLiteral("/m/a.mp4\n")} << QStringList()
+            << QStringList();
+    }
+
+    void takeAll()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, remaining);
+
+        const QString outside = m_base->filePath(QStringLiteral("outside.txt"));
+        for (const Entry &entry : entries) {
+            const QString path = m_folder + QLatin1Char('/') + entry.name;
+            const QByteArray local = QFile::encodeName(path);
+            switch (entry.kind) {
+            case Entry::Directory:
+                QVERIFY(QDir().mkdir(path));
+                break;
+            case Entry::Fifo:
+                QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+                break;
+            case Entry::Link: {
+                QFile target(outside);
+                QVERIFY(target.open(QIODevice::WriteOnly));
+                target.write(entry.content);
+                target.close();
+                QVERIFY(QFile::link(outside, path));
+                break;
+            }
+            case Entry::File:
+            case Entry::ForeignFile: {
+                if (entry.kind == Entry::ForeignFile && ::geteuid() != 0)
+                    QSKIP("needs root to give a file away");
+                QFile out(path);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                QCOMPARE(out.write(entry.content), entry.content.size());
+                out.close();
+                if (entry.kind == Entry::ForeignFile)
+                    QCOMPARE(::chown(local.constData(), 65534, 65534), 0);
+                break;
+            }
+            }
+        }
+
+        QStringList taken;
+        QStringList failed;
+        for (const HandoffResult &result : HandoffInbox::takeAll(m_folder)) {
+            if (result.ok()) {
+                taken << result.source;
+            } else {
+                QVERIFY2(!result.error.isEmpty(), qPrintable(result.path));
+                QCOMPARE(QFileInfo(result.path).path(), m_folder);
+                failed << QFileInfo(result.path).fileName();
+            }
+        }
+        taken.sort();
+        sources.sort();
+        QCOMPARE(taken, sources);
+        QCOMPARE(failed, failing);
+        remaining.sort();
+        QCOMPARE(entryNames(), remaining);
+        if (QFile::exists(outside)) {
+            QFile target(outside);
+            QVERIFY(target.open(QIODevice::ReadOnly));
+            QCOMPARE(target.readAll(), bom + "/m/planted.mp4");
+        }
+    }
+
+    // A failing file is tried again at the next tick and fails again, the same way.
+    void failingFileIsRetried()
+    {
+        QFile out(m_folder + QStringLiteral("/quorin_msg_bad.txt"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("\xFF");
+        out.close();
+        const QList<HandoffResult> first = HandoffInbox::takeAll(m_folder);
+        const QList<HandoffResult> second = HandoffInbox::takeAll(m_folder);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.first().error, first.first().error);
+        QVERIFY(out.exists());
+    }
+
+    void unsafeFolderIsNotRead_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("open to others") << QStringLiteral("mode");
+        QTest::newRow("a link") << QStringLiteral("link");
+        QTest::newRow("missing") << QStringLiteral("missing");
+    }
+
+    void unsafeFolderIsNotRead()
+    {
+        QFETCH(QString, setup);
+        QFile out(m_folder + QStringLiteral("/quorin_msg_a.txt"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("/m/a.mp4");
+        out.close();
+        QString folder = m_folder;
+        if (setup == QLatin1String("mode")) {
+            QCOMPARE(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+        } else if (setup == QLatin1String("link")) {
+            folder = m_base->filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(m_folder, folder));
+        } else {
+            folder = m_base->filePath(QStringLiteral("missing"));
+        }
+        const QList<HandoffResult> results = HandoffInbox::takeAll(folder);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.first().path, folder);
+        QVERIFY(!results.first().ok());
+        QVERIFY(out.exists());
+    }
+
+    void eachFailureIsReportedOnce()
+    {
+        const HandoffResult badA {QStringLiteral("/f/a"), {}, QStringLiteral("does not hold valid UTF-8 text")};
+        const HandoffResult badB {QStringLiteral("/f/b"), {}, QStringLiteral("is larger than 1 MiB")};
+        const HandoffResult badAOtherwise {QStringLiteral("/f/a"), {}, QStringLiteral("cannot be deleted")};
+        const HandoffResult good {QStringLiteral("/f/c"), QStringLiteral("/m/c.mp4"), {}};
+        const auto paths = [](const QList<HandoffResult> &results) {
+            QStringList list;
+            for (const HandoffResult &result : results)
+                list << result.path + QLatin1Char(':') + result.error;
+            return list;
+        };
+        DistinctFailures failures;
+        QCOMPARE(paths(failures.toReport({badA, good})), paths({badA}));
+        QCOMPARE(paths(failures.toReport({badA})), QStringList());
+        QCOMPARE(paths(failures.toReport({badA, badB})), paths({badB}));
+        QCOMPARE(paths(failures.toReport({badAOtherwise, badB})), paths({badAOtherwise}));
+        QCOMPARE(paths(failures.toReport({})), QStringList());
+        // Gone and back: worth telling again.
+        QCOMPARE(paths(failures.toReport({badA})), paths({badA}));
+    }
+
+    void watcherSignalsAnArrivingFile()
+    {
+        HandoffWatcher watcher(m_folder);
+        QVERIFY(watcher.isWatching());
+        QSignalSpy appeared(&watcher, &HandoffWatcher::handoffAppeared);
+
+        // Other files of the folder are no news.
+        QFile other(m_folder + QStringLiteral("/quorin_lockfile.tmp"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QTest::qWait(50);
+        QCOMPARE(appeared.count(), 0);
+
+        RuntimeFolder folder;
+        std::string error;
+        QVERIFY(folder.open(QFile::encodeName(m_folder).toStdString(), error));
+        Guid guid;
+        QVERIFY(Guid::create(guid, error));
+        QVERIFY(handoff::write(folder, guid, "/m/a.mp4", error));
+        QVERIFY(appeared.wait(2000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHandoffInbox)
+#include "tst_handoffinbox.moc"

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
@@ -47,6 +50,10 @@ void TForm2::connectHandlers()
         action->setOnExecute([this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     bind(Action1, &TForm2::Action1Execute);
+    bind(Action2, &TForm2::Action2Execute);
+    bind(Action3, &TForm2::Action3Execute);
+    bind(Action6, &TForm2::Action6Execute);
+    bind(Action7, &TForm2::Action7Execute);
     bind(Action4, &TForm2::Action4Execute);
     bind(Action5, &TForm2::Action5Execute);
     bind(Action8, &TForm2::Action8Execute);
@@ -65,6 +72,8 @@ void TForm2::connectHandlers()
     };
     onSignal(TrackBar1, &QSlider::valueChanged, &TForm2::TrackBar1Tracking);
     onSignal(Timer1, &QTimer::timeout, &TForm2::Timer1Timer);
+    onSignal(Timer2, &QTimer::timeout, &TForm2::Timer2Timer);
+    Timer2->setInterval(singleClickWaitMs());
     onSignal(Timer3, &QTimer::timeout, &TForm2::Timer3Timer);
     // The poll finds every hand-off in the end; the watcher only saves the wait.
     m_handoffWatcher = new quorin::HandoffWatcher(quorin::HandoffInbox::defaultFolder(), this);
@@ -133,11 +142,62 @@ void TForm2::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    guarded([this, key] { FormKeyDown(key); });
+    QMainWindow::keyPressEvent(event); // not taken as handled
+}
+
+bool TForm2::videoAreaEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto x = static_cast<float>(mouse->position().x());
+    const auto y = static_cast<float>(mouse->position().y());
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        m_releaseEndsDoubleClick = false;
+        guarded([=, this] { FmxPasLibVlcPlayer1MouseDown(x, y); });
+        return true;
+    case QEvent::MouseButtonDblClick:
+        guarded([=, this] { FmxPasLibVlcPlayer1MouseDown(x, y); });
+        if (mouse->button() == Qt::LeftButton) {
+            m_releaseEndsDoubleClick = true;
+            guarded([this] { FmxPasLibVlcPlayer1DblClick(); });
+        }
+        return true;
+    case QEvent::MouseMove:
+        // A press whose release went elsewhere (to a pop-up menu, say) never leaves a drag armed.
+        if (mouse->buttons() == Qt::NoButton)
+            mdown = false;
+        guarded([=, this] { FmxPasLibVlcPlayer1MouseMove(x, y); });
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const bool over = FmxPasLibVlcPlayer1->rect().contains(mouse->position().toPoint());
+        const bool endsDoubleClick = std::exchange(m_releaseEndsDoubleClick, false);
+        if (mouse->button() == Qt::LeftButton && over && !endsDoubleClick)
+            guarded([this] { FmxPasLibVlcPlayer1Click(); });
+        guarded([this] { FmxPasLibVlcPlayer1MouseUp(); });
+        if (mouse->button() == Qt::RightButton && over)
+            PopupMenu1->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
     const bool onVideo = watched == FmxPasLibVlcPlayer1;
     if (!onVideo && watched != Panel2)
         return QMainWindow::eventFilter(watched, event);
+    if (onVideo && videoAreaEvent(event))
+        return true;
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

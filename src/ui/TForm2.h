@@ -134,6 +134,24 @@ public:
     void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
     void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems);
 
+    // Window behaviour and pointer gestures.
+    void Action2Execute();
+    void Action6Execute();
+    void Action7Execute();
+    void FormKeyDown(int key);
+    void FmxPasLibVlcPlayer1MouseDown(float x, float y);
+    void FmxPasLibVlcPlayer1MouseMove(float x, float y);
+    void FmxPasLibVlcPlayer1MouseUp();
+    void FmxPasLibVlcPlayer1Click();
+    void FmxPasLibVlcPlayer1DblClick();
+    void Timer2Timer();
+    bool isStayOnTop() const;
+    static int singleClickWaitMs();
+
+    // Thumbnail strip.
+    void Action3Execute();
+    void Thumbnail();
+
     // Sources handed over by a second start.
     void Timer3Timer();
 
@@ -150,6 +168,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -158,10 +177,15 @@ private:
     void buildMenus();
     void connectHandlers();
     void showError(const QString &message);
+    void setFullScreen(bool on);
+    bool videoAreaEvent(QEvent *event);
 
     QStringList m_arguments;
     std::unique_ptr<quorin::KeepAwake> m_keepAwake;
     quorin::HandoffWatcher *m_handoffWatcher = nullptr;
     quorin::DistinctFailures m_handoffFailures;
     bool m_inHandoffTick = false;
+    Qt::WindowStates m_stateBeforeFullScreen;
+    // The release that ends a double click reports no click.
+    bool m_releaseEndsDoubleClick = false;
 };

@@ -1,0 +1,210 @@
+#include "ui/TForm2.h"
+#include "TestSupport.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QWindow>
+
+#include <memory>
+
+using quorin::test::fixture;
+
+// The window's own behaviour and the pointer gestures on its video area, with a real window
+// manager (openbox) looking after maximize, full screen and stay-on-top.
+class TestWindowBehaviour final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QProcess m_windowManager;
+    std::unique_ptr<TForm2> m_form;
+
+    TFmxPasLibVlcPlayer *player() const { return m_form->FmxPasLibVlcPlayer1; }
+
+    // What the platform delivers for a double click: a click, then the second press reported as a
+    // double click, then its release.
+    void doubleClick(const QPoint &at)
+    {
+        QTest::mouseClick(player(), Qt::LeftButton, {}, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, player()->mapToGlobal(at), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(player(), &second);
+        QTest::mouseRelease(player(), Qt::LeftButton, {}, at);
+    }
+
+    // Long enough for the single-click wait to have ended.
+    static void waitPastClick() { QTest::qWait(TForm2::singleClickWaitMs() + 250); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(m_windowManager.waitForStarted());
+        QTest::qWait(700); // until it manages new windows
+    }
+
+    void cleanupTestCase()
+    {
+        m_windowManager.terminate();
+        m_windowManager.waitForFinished(3000);
+    }
+
+    void init()
+    {
+        m_form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin"), fixture(QStringLiteral("video.mp4"))});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->IsPlay(), 5000);
+        QTest::qWait(200);
+    }
+
+    void cleanup() { m_form.reset(); }
+
+    void clickTogglesOnceTheWaitHasPassed_data()
+    {
+        QTest::addColumn<int>("tremor");
+        QTest::newRow("still") << 0;
+        QTest::newRow("tremor of two pixels") << 2;
+    }
+
+    void clickTogglesOnceTheWaitHasPassed()
+    {
+        QFETCH(int, tremor);
+        const QPoint at(200, 150);
+        const QPoint before = m_form->pos();
+        QTest::mousePress(player(), Qt::LeftButton, {}, at);
+        if (tremor)
+            QTest::mouseMove(player(), at + QPoint(tremor, -tremor));
+        QTest::mouseRelease(player(), Qt::LeftButton, {}, at + QPoint(tremor, -tremor));
+        QVERIFY(player()->IsPlay()); // not before the wait
+        QTRY_VERIFY_WITH_TIMEOUT(player()->IsPause(), 2000);
+        QCOMPARE(m_form->pos(), before);
+
+        QTest::mouseClick(player(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->IsPlay(), 2000);
+    }
+
+    void dragMovesTheWindowAndTogglesNothing_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("primary") << Qt::LeftButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+        QTest::newRow("secondary") << Qt::RightButton;
+    }
+
+    void dragMovesTheWindowAndTogglesNothing()
+    {
+        QFETCH(Qt::MouseButton, button);
+        const QPoint before = m_form->pos();
+        const QPoint at(200, 150);
+        QTest::mousePress(player(), button, {}, at);
+        QTest::mouseMove(player(), at + QPoint(60, 30));
+        QTRY_COMPARE(m_form->pos(), before + QPoint(60, 30));
+        QTest::mouseRelease(player(), button, {}, at);
+        if (QMenu *popup = m_form->PopupMenu1; popup->isVisible())
+            popup->close();
+        waitPastClick();
+        QVERIFY(player()->IsPlay());
+    }
+
+    void doubleClickMaximizesAndRestores()
+    {
+        const QPoint at(200, 150);
+        doubleClick(at);
+        QTRY_VERIFY(m_form->isMaximized());
+        waitPastClick();
+        QVERIFY(player()->IsPlay());
+        QVERIFY(!m_form->dclick);
+
+        doubleClick(at);
+        QTRY_VERIFY(!m_form->isMaximized());
+        waitPastClick();
+        QVERIFY(player()->IsPlay());
+    }
+
+    void twoClicksThatAreNoDoubleClickToggleOnce()
+    {
+        const QPoint at(200, 150);
+        QTest::mouseClick(player(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(player(), Qt::LeftButton, {}, at);
+        waitPastClick();
+        QVERIFY(player()->IsPause());
+    }
+
+    void afterThePopUpMenuTheWindowDoesNotFollowThePointer()
+    {
+        const QPoint at(200, 150);
+        QTest::mouseClick(player(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(m_form->PopupMenu1->isVisible());
+        m_form->PopupMenu1->close();
+        const QPoint before = m_form->pos();
+        QTest::mouseMove(player(), at + QPoint(80, 40)); // no button held
+        QTest::qWait(200);
+        QCOMPARE(m_form->pos(), before);
+        QVERIFY(!m_form->mdown);
+        waitPastClick();
+        QVERIFY(player()->IsPlay());
+    }
+
+    void fullScreenHidesPanelAndStrip_data()
+    {
+        QTest::addColumn<bool>("leaveWithEscape");
+        QTest::newRow("left by the action") << false;
+        QTest::newRow("left by Escape") << true;
+    }
+
+    void fullScreenHidesPanelAndStrip()
+    {
+        QFETCH(bool, leaveWithEscape);
+        m_form->Action3->Execute();
+        QVERIFY(m_form->ListView1->isVisible());
+        m_form->MenuItem13->trigger();
+        QTRY_VERIFY(m_form->isFullScreen());
+        QVERIFY(!m_form->Panel1->isVisible() && !m_form->ListView1->isVisible());
+        QVERIFY(!m_form->MenuItem5->isChecked() && !m_form->MenuItem8->isChecked());
+
+        if (leaveWithEscape)
+            QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        else
+            m_form->MenuItem14->trigger();
+        QTRY_VERIFY(!m_form->isFullScreen());
+        QVERIFY(!m_form->Panel1->isVisible() && !m_form->ListView1->isVisible());
+
+        m_form->MenuItem17->trigger();
+        QVERIFY(m_form->Panel1->isVisible());
+        QVERIFY(m_form->MenuItem5->isChecked() && m_form->MenuItem17->isChecked());
+    }
+
+    void escapeOutsideFullScreenChangesNothing()
+    {
+        const QRect before = m_form->geometry();
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(!m_form->isFullScreen());
+        QCOMPARE(m_form->geometry(), before);
+        QVERIFY(m_form->Panel1->isVisible());
+    }
+
+    void stayOnTopTwiceKeepsTheVideo()
+    {
+        const WId video = player()->winId();
+        m_form->MenuItem12->trigger();
+        QVERIFY(m_form->isStayOnTop());
+        QVERIFY(!m_form->MenuItem12->isChecked()); // "Top" never shows a check mark
+        QTest::qWait(300);
+        QCOMPARE(player()->winId(), video);
+        QVERIFY(player()->IsPlay());
+        QTRY_VERIFY(quorin::test::screenColours(player()).litFraction > 0.6);
+
+        m_form->MenuItem15->trigger();
+        QVERIFY(!m_form->isStayOnTop());
+        QTest::qWait(300);
+        QCOMPARE(player()->winId(), video);
+        QVERIFY(player()->IsPlay());
+        QTRY_VERIFY(quorin::test::screenColours(player()).litFraction > 0.6);
+    }
+};
+
+QUORIN_TEST_MAIN(TestWindowBehaviour)
+#include "tst_windowbehaviour.moc"

@@ -15,7 +15,8 @@ QStringList ThumbnailEngine::engineOptions()
     return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio")};
 }
 
-ThumbnailEngine::ThumbnailEngine()
+ThumbnailEngine::ThumbnailEngine(Seeking seeking)
+    : m_seeking(seeking)
 {
     for (const QString &option : engineOptions())
         m_vlc.AddOption(option);

@@ -29,13 +29,19 @@ public:
     // The id of the run whose items are wanted, 0 for none; read where the items arrive.
     using LatestRun = std::shared_ptr<std::atomic<quint64>>;
 
-    ThumbnailEngine();
+    // Precise: each picture is the frame at its position, decoded from the keyframe before it.
+    // Fast: each picture is that keyframe, which can lie up to a keyframe interval earlier; much
+    // cheaper on media with keyframes far apart.
+    enum class Seeking { Precise, Fast };
+
+    explicit ThumbnailEngine(Seeking seeking = Seeking::Precise);
     ~ThumbnailEngine();
     Q_DISABLE_COPY_MOVE(ThumbnailEngine)
 
     static QStringList engineOptions();
 
     TPasLibVlc &Vlc() { return m_vlc; }
+    Seeking seeking() const { return m_seeking; }
     // Null when the engine could not start; runs then give their ten items without pictures.
     libvlc_media_player_t *player() const { return m_player.get(); }
 
@@ -62,6 +68,7 @@ public:
 private:
     std::vector<std::shared_ptr<BackgroundTask>> runsSnapshot();
 
+    const Seeking m_seeking;
     const LatestRun m_latestRun = std::make_shared<std::atomic<quint64>>(0);
     TPasLibVlc m_vlc;
     LibVlcPlayerPtr m_player;

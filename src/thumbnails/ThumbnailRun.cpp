@@ -160,10 +160,13 @@ std::unique_ptr<const TPasLibVlcMedia> ThumbnailRun::openAt(ThumbnailPlayerEvent
     auto media = std::make_unique<const TPasLibVlcMedia>(&m_engine->Vlc(), m_source);
     if (!media->MD())
         return nullptr;
-    if (startSeconds > 0)
+    if (startSeconds > 0) {
         libvlc_media_add_option(media->MD(), QByteArrayLiteral(":start-time=")
                                                  .append(QByteArray::number(startSeconds, 'f', 3))
                                                  .constData());
+        if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
+            libvlc_media_add_option(media->MD(), ":input-fast-seek");
+    }
     // Replacing the media stops the input of the previous pass; its reports are over by then.
     libvlc_media_player_set_media(player, media->MD());
     events.newInput();

@@ -71,14 +71,16 @@ void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
 }
 
 // Each picture is the square thumbnail of its own tenth: the colour of that tenth across the full
-// width, dark bands above and below (the frame is 16:9).
-void verifyTenthPictures(const std::vector<ThumbnailItem> &items)
+// width, dark bands above and below (the frame is 16:9). `shown` maps a pass to the tenth whose
+// colour it must show, when that is not its own.
+void verifyTenthPictures(const std::vector<ThumbnailItem> &items, int (*shown)(int pass) = nullptr)
 {
     const QList<QColor> colours = tenthColours();
     QCOMPARE(colours.size(), 10);
-    for (int pass = 0; pass < 10; ++pass) {
-        const QImage &picture = items[pass].picture;
-        QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("no picture for %1").arg(items[pass].percent)));
+    for (int item = 0; item < 10; ++item) {
+        const int pass = shown ? shown(item) : item;
+        const QImage &picture = items[item].picture;
+        QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("no picture for %1").arg(items[item].percent)));
         QCOMPARE(picture.size(), QSize(100, 100));
         const QColor centre = picture.pixelColor(50, 50);
         int nearest = 0;
@@ -88,7 +90,7 @@ void verifyTenthPictures(const std::vector<ThumbnailItem> &items)
         }
         QVERIFY2(nearest == pass && colourDistance(centre, colours[pass]) < 40,
                  qPrintable(QStringLiteral("item %1 shows %2, not %3")
-                                .arg(items[pass].percent)
+                                .arg(items[item].percent)
                                 .arg(centre.name(), colours[pass].name())));
         QVERIFY(colourDistance(picture.pixelColor(2, 50), colours[pass]) < 40);
         QVERIFY(isDark(picture.pixelColor(50, 3)));
@@ -138,6 +140,19 @@ private Q_SLOTS:
         }
         verifyTenthPictures(receiver.items);
         QVERIFY(!QFile::exists(snapshotIn(folder)));
+    }
+
+    // Fast seeking shows the keyframe before each position: the fixture has one every other tenth.
+    void fastSeekingShowsTheKeyframeBefore()
+    {
+        ThumbnailEngine engine(ThumbnailEngine::Seeking::Fast);
+        QTemporaryDir folder;
+        Receiver receiver;
+        const auto task = engine.startRun(fixture(QStringLiteral("tenths.mp4")), folder.path(), &receiver.context,
+                                          receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        verifyPercentsInOrder(receiver.items);
+        verifyTenthPictures(receiver.items, [](int pass) { return pass - pass % 2; });
     }
 
     void withoutVideoGivesTenItemsWithoutPictures_data()

@@ -40,4 +40,5 @@ if command -v hyperfine >/dev/null && command -v ffmpegthumbnailer >/dev/null; t
     "$driver $clip" \
     "$driver --fast $clip" \
     "$work/ffmpegthumbnailer10.sh $clip $work"
+  hyperfine --warmup 1 --runs "$runs" "$driver $audio"
 fi

@@ -24,6 +24,31 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/truncated.mp4
   COMMAND sh -c "head -c 20000 \"$0\" > \"$1\"" ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
   DEPENDS ${QUORIN_FIXTURE_DIR}/video.mp4
   VERBATIM)
+# Ten solid colours, one around each tenth of the length (the colour of position k x 0.1 is colour k;
+# changes fall half-way between), 16:9 so that a square thumbnail letterboxes it. Keyframes every
+# 2 s: a seek that lands on the keyframe before its position shows the wrong colour at odd tenths.
+set(QUORIN_TENTH_COLOURS red lime blue yellow cyan magenta white orange purple deepskyblue)
+set(_graph "")
+set(_segments "")
+set(_k 0)
+foreach(_colour IN LISTS QUORIN_TENTH_COLOURS)
+  set(_seconds 1)
+  if(_k EQUAL 0)
+    set(_seconds 0.5)
+  elseif(_k EQUAL 9)
+    set(_seconds 1.5)
+  endif()
+  string(APPEND _graph "color=c=${_colour}:s=320x180:r=25:d=${_seconds}[c${_k}];")
+  string(APPEND _segments "[c${_k}]")
+  math(EXPR _k "${_k} + 1")
+endforeach()
+string(APPEND _graph "${_segments}concat=n=10:v=1:a=0[v]")
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tenths.mp4
+  COMMAND ${_ff} -filter_complex "${_graph}"
+                 -map [v] -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0
+                 -movflags +faststart ${QUORIN_FIXTURE_DIR}/tenths.mp4
+  VERBATIM)
 add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
-  ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4)
+  ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
+  ${QUORIN_FIXTURE_DIR}/tenths.mp4)

@@ -1,7 +1,31 @@
-// The thumbnail strip: its toggle and its runs.
+// The thumbnail strip: its toggle, its runs, seeking from an item, and the close-time cancel.
+#include "platform/BackgroundTask.h"
+#include "platform/instance/RuntimeFolder.h"
+#include "thumbnails/ThumbnailEngine.h"
+#include "thumbnails/ThumbnailListItems.h"
 #include "ui/TForm2.h"
 
+#include <QFile>
 #include <QListWidget>
+
+namespace {
+
+constexpr int closeWaitMs = 1500;
+
+// The program's private folder (made and checked when missing), where the snapshots go: only this
+// user can reach it. Empty when it fails the check; the runs then give items without pictures.
+QString snapshotFolder()
+{
+    quorin::RuntimeFolder folder;
+    std::string error;
+    if (!folder.open(error)) {
+        qWarning("quorin: %s", error.c_str());
+        return {};
+    }
+    return QFile::decodeName(folder.path().c_str());
+}
+
+} // namespace
 
 void TForm2::Action3Execute()
 {
@@ -13,5 +37,30 @@ void TForm2::Action3Execute()
 
 void TForm2::Thumbnail()
 {
+    if (task)
+        task->cancel();
     ListView1->clear();
+    task = m_thumbnails->startRun(filename, snapshotFolder(), this,
+                                  [this](const quorin::ThumbnailItem &item) {
+                                      guarded([this, &item] { quorin::addThumbnailItem(ListView1, item); });
+                                  });
+}
+
+void TForm2::ListView1Change()
+{
+    const QListWidgetItem *item = ListView1->currentItem();
+    if (!item)
+        return;
+    FmxPasLibVlcPlayer1->SetVideoPosInPercent(static_cast<float>(quorin::thumbnailItemTag(item)));
+}
+
+void TForm2::FormCloseQuery(bool &canClose)
+{
+    Q_UNUSED(canClose) // the close always goes on
+    if (!task || task->status() != quorin::BackgroundTask::Status::Running)
+        return;
+    setWindowTitle(QStringLiteral("終了作業"));
+    task->cancel();
+    // Returns as soon as the run has ended; the engine is released only after every run.
+    task->waitUntilFinished(closeWaitMs);
 }

@@ -1,8 +1,10 @@
 #include "ui/TForm2.h"
 
+#include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
 #include "platform/HandoffWatcher.h"
 #include "platform/KeepAwake.h"
+#include "thumbnails/ThumbnailEngine.h"
 #include "ui/TComboTrackBar.h"
 
 #include <QApplication>
@@ -80,6 +82,7 @@ void TForm2::connectHandlers()
     onSignal(m_handoffWatcher, &quorin::HandoffWatcher::handoffAppeared, &TForm2::Timer3Timer);
     onSignal(ComboBox1, &QComboBox::currentIndexChanged, &TForm2::ComboBox1Change);
     onSignal(ComboTrackBar1, &TComboTrackBar::Change, &TForm2::ComboTrackBar1Change);
+    onSignal(ListView1, &QListWidget::currentRowChanged, &TForm2::ListView1Change);
 
     // The engine reports on its own threads; these connections carry each report to the main
     // thread, where the handlers may touch widgets and call the player.
@@ -109,6 +112,7 @@ void TForm2::connectHandlers()
 
 void TForm2::FormCreate()
 {
+    m_thumbnails = std::make_unique<quorin::ThumbnailEngine>();
     FmxPasLibVlcPlayer1->EventsEnable();
     Action2->setChecked(!Panel1->isHidden());
     ComboTrackBar1Change();
@@ -122,12 +126,9 @@ void TForm2::FormCreate()
 void TForm2::FormDestroy()
 {
     FmxPasLibVlcPlayer1->EventsDisable();
+    // Cancels every run, waits for each to end, then releases the thumbnail engine.
+    m_thumbnails.reset();
     m_keepAwake->release();
-}
-
-void TForm2::FormCloseQuery(bool &canClose)
-{
-    Q_UNUSED(canClose)
 }
 
 void TForm2::MenuItem3Click()

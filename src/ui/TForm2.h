@@ -11,8 +11,10 @@
 #include <memory>
 
 namespace quorin {
+class BackgroundTask;
 class HandoffWatcher;
 class KeepAwake;
+class ThumbnailEngine;
 } // namespace quorin
 
 class QComboBox;
@@ -151,6 +153,9 @@ public:
     // Thumbnail strip.
     void Action3Execute();
     void Thumbnail();
+    void ListView1Change();
+    // The latest thumbnail run, or none yet.
+    std::shared_ptr<quorin::BackgroundTask> task;
 
     // Sources handed over by a second start.
     void Timer3Timer();
@@ -182,6 +187,8 @@ private:
 
     QStringList m_arguments;
     std::unique_ptr<quorin::KeepAwake> m_keepAwake;
+    // The thumbnail engine (its own engine instance and player) and every run it started.
+    std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
     quorin::HandoffWatcher *m_handoffWatcher = nullptr;
     quorin::DistinctFailures m_handoffFailures;
     bool m_inHandoffTick = false;

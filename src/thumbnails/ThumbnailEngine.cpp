@@ -1,0 +1,90 @@
+#include "thumbnails/ThumbnailEngine.h"
+
+#include "thumbnails/ThumbnailRun.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <chrono>
+
+namespace quorin {
+
+QStringList ThumbnailEngine::engineOptions()
+{
+    // No window and no sound: the engine only decodes pictures for the snapshots.
+    return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio")};
+}
+
+ThumbnailEngine::ThumbnailEngine(Seeking seeking)
+    : m_seeking(seeking)
+{
+    for (const QString &option : engineOptions())
+        m_vlc.AddOption(option);
+    if (libvlc_instance_t *instance = m_vlc.Handle())
+        m_player.reset(libvlc_media_player_new(instance));
+}
+
+ThumbnailEngine::~ThumbnailEngine()
+{
+    *m_latestRun = 0;
+    const std::vector<std::shared_ptr<BackgroundTask>> runs = runsSnapshot();
+    for (const std::shared_ptr<BackgroundTask> &run : runs)
+        run->cancel();
+    waitForRuns(-1);
+    // Only now is nothing left that could call the player or the instance.
+    m_player.reset();
+}
+
+std::shared_ptr<BackgroundTask> ThumbnailEngine::startRun(const QString &source, const QString &snapshotFolder,
+                                                          QObject *receiver, ItemCallback onItem)
+{
+    const QString snapshotPath = QDir(snapshotFolder).filePath(snapshotFileName());
+    auto run = std::make_shared<ThumbnailRun>(*this, source, snapshotPath, receiver, std::move(onItem), m_latestRun);
+    std::shared_ptr<BackgroundTask> task = BackgroundTask::create([run](BackgroundTask &self) { (*run)(self); });
+    *m_latestRun = task->id();
+    {
+        const std::lock_guard lock(m_runsMutex);
+        std::erase_if(m_runs, [](const std::shared_ptr<BackgroundTask> &old) { return old->hasEnded(); });
+        m_runs.push_back(task);
+    }
+    task->start();
+    return task;
+}
+
+bool ThumbnailEngine::waitForRuns(int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(ms, 0));
+    for (const std::shared_ptr<BackgroundTask> &run : runsSnapshot()) {
+        int left = -1;
+        if (ms >= 0) {
+            const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            left = int(qMax<qint64>(remaining.count(), 0));
+        }
+        if (!run->waitUntilFinished(left))
+            return false;
+    }
+    return true;
+}
+
+bool ThumbnailEngine::tryClaimPlayer()
+{
+    bool expected = false;
+    return m_playerClaimed.compare_exchange_strong(expected, true);
+}
+
+void ThumbnailEngine::releasePlayer()
+{
+    m_playerClaimed = false;
+    // Runs waiting for the player test their claim again.
+    for (const std::shared_ptr<BackgroundTask> &run : runsSnapshot())
+        run->notify();
+}
+
+std::vector<std::shared_ptr<BackgroundTask>> ThumbnailEngine::runsSnapshot()
+{
+    const std::lock_guard lock(m_runsMutex);
+    return m_runs;
+}
+
+} // namespace quorin

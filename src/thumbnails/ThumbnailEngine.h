@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/LibVlcHandles.h"
+#include "engine/PasLibVlc.h"
+#include "platform/BackgroundTask.h"
+#include "thumbnails/ThumbnailItem.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QObject;
+
+namespace quorin {
+
+// The windowless engine that makes the strip's snapshots: an engine instance of its own (`Vlc`)
+// and the one engine player (`player`) that every run drives in turn, plus the runs themselves.
+//
+// Made in one step when the window is created; destroying it cancels every run it ever started,
+// waits for each to end, and only then releases the player and the instance.
+class ThumbnailEngine final
+{
+public:
+    using ItemCallback = std::function<void(const ThumbnailItem &item)>;
+    // The id of the run whose items are wanted, 0 for none; read where the items arrive.
+    using LatestRun = std::shared_ptr<std::atomic<quint64>>;
+
+    // Precise: each picture is the frame at its position, decoded from the keyframe before it.
+    // Fast: each picture is that keyframe, which can lie up to a keyframe interval earlier; much
+    // cheaper on media with keyframes far apart.
+    enum class Seeking { Precise, Fast };
+
+    explicit ThumbnailEngine(Seeking seeking = Seeking::Precise);
+    ~ThumbnailEngine();
+    Q_DISABLE_COPY_MOVE(ThumbnailEngine)
+
+    static QStringList engineOptions();
+
+    TPasLibVlc &Vlc() { return m_vlc; }
+    Seeking seeking() const { return m_seeking; }
+    // Null when the engine could not start; runs then give their ten items without pictures.
+    libvlc_media_player_t *player() const { return m_player.get(); }
+
+    // Starts a run over `source` (copied now) that writes its snapshots to "snapshot.png" in
+    // `snapshotFolder` and hands each of its ten items to `onItem` on `receiver`'s thread, in pass
+    // order. An item arrives only while its run is the latest one started here and has not been
+    // cancelled: one that a run queued before a restart, a cancel or the engine's release is
+    // dropped on arrival. `receiver` must outlive this engine (the engine waits for its runs).
+    // Runs share the one player one after another: a new run waits until the older ones have
+    // let go of it, which a cancelled run does promptly.
+    std::shared_ptr<BackgroundTask> startRun(const QString &source, const QString &snapshotFolder,
+                                             QObject *receiver, ItemCallback onItem);
+
+    // Blocks (without running the event loop) until every run started so far has ended, at most
+    // `ms` ms (negative: as long as it takes). Returns whether they all have.
+    bool waitForRuns(int ms);
+
+    static QString snapshotFileName() { return QStringLiteral("snapshot.png"); }
+
+    // For the runs: the player is theirs between a successful claim and the release.
+    bool tryClaimPlayer();
+    void releasePlayer();
+
+private:
+    std::vector<std::shared_ptr<BackgroundTask>> runsSnapshot();
+
+    const Seeking m_seeking;
+    const LatestRun m_latestRun = std::make_shared<std::atomic<quint64>>(0);
+    TPasLibVlc m_vlc;
+    LibVlcPlayerPtr m_player;
+    std::atomic<bool> m_playerClaimed{false};
+
+    std::mutex m_runsMutex;
+    std::vector<std::shared_ptr<BackgroundTask>> m_runs;
+};
+
+} // namespace quorin

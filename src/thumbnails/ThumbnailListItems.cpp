@@ -1,0 +1,31 @@
+#include "thumbnails/ThumbnailListItems.h"
+
+#include "thumbnails/ErrorLog.h"
+
+#include <QListWidget>
+#include <QPixmap>
+
+namespace quorin {
+
+QListWidgetItem *addThumbnailItem(QListWidget *list, const ThumbnailItem &item, const QString &logPath)
+{
+    if (!list)
+        return nullptr;
+    auto *entry = new QListWidgetItem(list);
+    if (item.hasVideo && !item.pictureError.isEmpty()) {
+        appendErrorLog(item.pictureError, logPath);
+        return entry;
+    }
+    if (item.hasVideo && !item.picture.isNull())
+        entry->setIcon(QIcon(QPixmap::fromImage(item.picture)));
+    entry->setText(QString::number(item.percent));
+    entry->setData(Qt::UserRole, qint64(item.percent));
+    return entry;
+}
+
+qint64 thumbnailItemTag(const QListWidgetItem *item)
+{
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+} // namespace quorin

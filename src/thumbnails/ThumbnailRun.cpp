@@ -1,0 +1,287 @@
+#include "thumbnails/ThumbnailRun.h"
+
+#include "engine/PasLibVlcMedia.h"
+#include "thumbnails/SnapshotPicture.h"
+#include "thumbnails/ThumbnailPlayerEvents.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMetaObject>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace quorin {
+
+namespace {
+
+// Real video tracks of the player's media. The engine's list (and its count) also holds a
+// "disable" entry whenever there are tracks at all.
+int videoTrackCount(libvlc_media_player_t *player)
+{
+    libvlc_track_description_t *tracks = libvlc_video_get_track_description(player);
+    int count = 0;
+    for (const libvlc_track_description_t *track = tracks; track; track = track->p_next) {
+        if (track->i_id != -1)
+            ++count;
+    }
+    libvlc_track_description_list_release(tracks);
+    return count;
+}
+
+bool engineCanTry(const QString &source)
+{
+    if (TPasLibVlcMedia::namesExistingFile(source))
+        return true;
+    const QUrl address(source);
+    return address.isValid() && !address.scheme().isEmpty() && source.contains(QStringLiteral("://"));
+}
+
+// Lets go of the shared player however the run ends.
+class PlayerClaim final
+{
+public:
+    explicit PlayerClaim(ThumbnailEngine &engine)
+        : m_engine(engine)
+    {
+    }
+    ~PlayerClaim() { m_engine.releasePlayer(); }
+    Q_DISABLE_COPY_MOVE(PlayerClaim)
+
+private:
+    ThumbnailEngine &m_engine;
+};
+
+// Stops the player once the run has given it a media, however the run ends, so that nothing of
+// this run plays on into the next.
+class PlayerStop final
+{
+public:
+    explicit PlayerStop(libvlc_media_player_t *player)
+        : m_player(player)
+    {
+    }
+    ~PlayerStop() { now(); }
+    Q_DISABLE_COPY_MOVE(PlayerStop)
+
+    void arm() { m_armed = true; }
+    void now()
+    {
+        if (m_armed && m_player)
+            libvlc_media_player_stop(m_player);
+        m_armed = false;
+    }
+
+private:
+    libvlc_media_player_t *m_player;
+    bool m_armed = false;
+};
+
+} // namespace
+
+ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const QString &snapshotPath,
+                           QObject *receiver, ThumbnailEngine::ItemCallback onItem,
+                           ThumbnailEngine::LatestRun latestRun)
+    : m_engine(&engine)
+    , m_source(source)
+    , m_snapshotPath(snapshotPath)
+    , m_snapshotPathUtf8(snapshotPath.toUtf8())
+    , m_receiver(receiver)
+    , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
+    , m_latestRun(std::move(latestRun))
+{
+}
+
+void ThumbnailRun::operator()(BackgroundTask &task)
+{
+    // An older run may still be winding down on the player; it lets go promptly once cancelled.
+    if (!task.waitUntil([this] { return m_engine->tryClaimPlayer(); }, playerClaimTimeout)) {
+        if (task.isCancelRequested())
+            return;
+        throw std::runtime_error("the thumbnail player stayed busy");
+    }
+    const PlayerClaim claim(*m_engine);
+    libvlc_media_player_t *const player = m_engine->player();
+
+    // Declared first of what follows: the file goes last, after the player has stopped.
+    struct SnapshotRemoval {
+        const ThumbnailRun *run;
+        ~SnapshotRemoval() { run->removeSnapshot(); }
+    } const removal{this};
+    removeSnapshot();
+
+    ThumbnailPlayerEvents events(player, task, m_snapshotPathUtf8);
+    PlayerStop stop(player);
+    std::unique_ptr<const TPasLibVlcMedia> media;
+
+    // The engine is given only what it can try safely: an existing file or an address with a scheme.
+    // A bare name of a missing file makes it probe every access module, and one of them never gives
+    // up and crashes when stopped.
+    bool hasVideo = false;
+    if (player && engineCanTry(m_source)) {
+        media = openAt(events, 0);
+        if (media) {
+            stop.arm();
+            hasVideo = waitForVideo(task, events);
+            if (!hasVideo)
+                stop.now();
+        }
+    }
+    const qint64 length = hasVideo ? libvlc_media_player_get_length(player) : 0;
+    const bool seekable = hasVideo && length > 0 && libvlc_media_player_is_seekable(player) != 0;
+
+    for (int pass = 0; pass < passCount; ++pass) {
+        if (task.isCancelRequested())
+            return;
+        ThumbnailItem item;
+        item.runId = task.id();
+        item.percent = 10 * pass;
+        item.hasVideo = hasVideo;
+        // Every pass after the first opens the media anew at its own time: a fresh input has no
+        // picture of another position that a snapshot could catch, and shows the sought picture
+        // however the format seeks. Without a length or seeking those passes stay without picture.
+        bool atPosition = hasVideo && pass == 0;
+        if (hasVideo && pass > 0 && seekable) {
+            media = openAt(events, double(passPosition(pass)) * double(length) / 1000.0);
+            atPosition = media && waitForOutput(task, events, openTimeout);
+        }
+        if (atPosition)
+            snapshotWithin(task, events, item, snapshotBudget);
+        removeSnapshot();
+        if (task.isCancelRequested())
+            return;
+        deliver(task, item);
+    }
+}
+
+std::unique_ptr<const TPasLibVlcMedia> ThumbnailRun::openAt(ThumbnailPlayerEvents &events, double startSeconds)
+{
+    libvlc_media_player_t *const player = m_engine->player();
+    auto media = std::make_unique<const TPasLibVlcMedia>(&m_engine->Vlc(), m_source);
+    if (!media->MD())
+        return nullptr;
+    if (startSeconds > 0) {
+        libvlc_media_add_option(media->MD(), QByteArrayLiteral(":start-time=")
+                                                 .append(QByteArray::number(startSeconds, 'f', 3))
+                                                 .constData());
+        if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
+            libvlc_media_add_option(media->MD(), ":input-fast-seek");
+    }
+    // Replacing the media stops the input of the previous pass; its reports are over by then.
+    libvlc_media_player_set_media(player, media->MD());
+    events.newInput();
+    libvlc_media_player_play(player);
+    return media;
+}
+
+bool ThumbnailRun::waitForVideo(BackgroundTask &task, ThumbnailPlayerEvents &events)
+{
+    libvlc_media_player_t *const player = m_engine->player();
+    if (!task.waitUntil([&] { return events.videoOutputEvents > 0 || events.ended || events.playing; }, openTimeout))
+        return false;
+
+    // Playing, but not every format has announced its streams yet: media without video is taken
+    // as such once no stream has been added for a short while.
+    const auto videoKnown = [&] { return events.videoOutputEvents > 0 || events.videoStreams > 0; };
+    int streamsSeen = -1;
+    while (!videoKnown() && !events.ended && events.streams != streamsSeen && videoTrackCount(player) == 0) {
+        streamsSeen = events.streams;
+        task.waitUntil([&] { return videoKnown() || events.ended || events.streams != streamsSeen; }, noVideoGrace);
+        if (task.isCancelRequested())
+            return false;
+    }
+    if (!videoKnown() && videoTrackCount(player) == 0)
+        return false;
+    if (!waitForOutput(task, events, openTimeout))
+        return false;
+
+    // The snapshot keeps the frame's aspect ratio along the longer side; letterboxing fills in
+    // the shorter one.
+    unsigned width = 0;
+    unsigned height = 0;
+    if (libvlc_video_get_size(player, 0, &width, &height) == 0 && height > width) {
+        m_snapshotWidth = 0;
+        m_snapshotHeight = thumbnailSide;
+    } else {
+        m_snapshotWidth = thumbnailSide;
+        m_snapshotHeight = 0;
+    }
+    return true;
+}
+
+bool ThumbnailRun::waitForOutput(BackgroundTask &task, ThumbnailPlayerEvents &events, int ms)
+{
+    libvlc_media_player_t *const player = m_engine->player();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (libvlc_media_player_has_vout(player) > 0)
+            return true;
+        const int left = ms - int(clock.elapsed());
+        if (left <= 0 || events.ended || task.isCancelRequested())
+            return false;
+        // The engine reports an output a moment before it can be used, and may replace it right
+        // after; each report, or a short while, is the cue to ask again.
+        const int seen = events.videoOutputEvents;
+        task.waitUntil([&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
+    }
+}
+
+bool ThumbnailRun::snapshotWithin(BackgroundTask &task, ThumbnailPlayerEvents &events, ThumbnailItem &item, int ms)
+{
+    // Each request waits up to half a second in the engine for the next picture; decoding from a
+    // distant keyframe to the sought one can take longer.
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (task.isCancelRequested() || !waitForOutput(task, events, openTimeout))
+            return false;
+        if (snapshotTaken(task, events, item))
+            return true;
+    } while (clock.elapsed() < ms);
+    return false;
+}
+
+bool ThumbnailRun::snapshotTaken(BackgroundTask &task, ThumbnailPlayerEvents &events, ThumbnailItem &item)
+{
+    // A fresh file each time: a picture left by an earlier pass must never stand for this one.
+    removeSnapshot();
+    const int before = events.snapshots;
+    // The engine writes the file and reports it before the call returns, or gives up after about
+    // half a second; the wait for the report is only a safety margin.
+    const int result = libvlc_video_take_snapshot(m_engine->player(), 0, m_snapshotPathUtf8.constData(),
+                                                  m_snapshotWidth, m_snapshotHeight);
+    if (result != 0) {
+        // Refused at once (no output at this instant): give the engine a moment before asking again.
+        task.waitFor(outputPoll);
+        return false;
+    }
+    if (!task.waitUntil([&] { return events.snapshots != before; }, snapshotReportTimeout))
+        return false;
+    QString error;
+    item.picture = readSnapshot(m_snapshotPath, &error);
+    item.pictureError = error;
+    return !item.picture.isNull() || !error.isEmpty();
+}
+
+void ThumbnailRun::deliver(BackgroundTask &task, const ThumbnailItem &item)
+{
+    if (!m_receiver)
+        return;
+    // Whether the item is still wanted is decided where it arrives: a restart or a cancel made
+    // there after it was queued must keep it out.
+    QMetaObject::invokeMethod(
+        m_receiver,
+        [run = task.shared_from_this(), latest = m_latestRun, onItem = m_onItem, item] {
+            if (*latest == run->id() && !run->isCancelRequested() && *onItem)
+                (*onItem)(item);
+        },
+        Qt::QueuedConnection);
+}
+
+void ThumbnailRun::removeSnapshot() const
+{
+    QFile::remove(m_snapshotPath);
+}
+
+} // namespace quorin

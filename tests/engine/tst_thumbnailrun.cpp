@@ -1,0 +1,312 @@
+#include "thumbnails/ThumbnailEngine.h"
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+using quorin::BackgroundTask;
+using quorin::ThumbnailEngine;
+using quorin::ThumbnailItem;
+using quorin::test::fixture;
+
+namespace {
+
+constexpr int runTimeout = 60000;
+
+// The colour of each tenth of "tenths.mp4", as the fixture build names them.
+QList<QColor> tenthColours()
+{
+    QList<QColor> colours;
+    const QStringList names = QStringLiteral(QUORIN_TENTH_COLOURS).split(QLatin1Char(','));
+    for (const QString &name : names)
+        colours.append(QColor::fromString(name));
+    return colours;
+}
+
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+}
+
+bool isDark(const QColor &colour)
+{
+    return colour.red() < 24 && colour.green() < 24 && colour.blue() < 24;
+}
+
+// What the main thread receives, in the order it receives it.
+struct Receiver {
+    QObject context;
+    std::vector<ThumbnailItem> items;
+
+    ThumbnailEngine::ItemCallback callback()
+    {
+        return [this](const ThumbnailItem &item) { items.push_back(item); };
+    }
+    std::vector<ThumbnailItem> itemsOf(const std::shared_ptr<BackgroundTask> &task) const
+    {
+        std::vector<ThumbnailItem> own;
+        for (const ThumbnailItem &item : items) {
+            if (item.runId == task->id())
+                own.push_back(item);
+        }
+        return own;
+    }
+};
+
+QString snapshotIn(const QTemporaryDir &folder)
+{
+    return QDir(folder.path()).filePath(ThumbnailEngine::snapshotFileName());
+}
+
+void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
+{
+    QCOMPARE(int(items.size()), 10);
+    for (int pass = 0; pass < 10; ++pass)
+        QCOMPARE(items[pass].percent, 10 * pass);
+}
+
+// Each picture is the square thumbnail of its own tenth: the colour of that tenth across the full
+// width, dark bands above and below (the frame is 16:9). `shown` maps a pass to the tenth whose
+// colour it must show, when that is not its own.
+void verifyTenthPictures(const std::vector<ThumbnailItem> &items, int (*shown)(int pass) = nullptr)
+{
+    const QList<QColor> colours = tenthColours();
+    QCOMPARE(colours.size(), 10);
+    for (int item = 0; item < 10; ++item) {
+        const int pass = shown ? shown(item) : item;
+        const QImage &picture = items[item].picture;
+        QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("no picture for %1").arg(items[item].percent)));
+        QCOMPARE(picture.size(), QSize(100, 100));
+        const QColor centre = picture.pixelColor(50, 50);
+        int nearest = 0;
+        for (int k = 1; k < colours.size(); ++k) {
+            if (colourDistance(centre, colours[k]) < colourDistance(centre, colours[nearest]))
+                nearest = k;
+        }
+        QVERIFY2(nearest == pass && colourDistance(centre, colours[pass]) < 40,
+                 qPrintable(QStringLiteral("item %1 shows %2, not %3")
+                                .arg(items[item].percent)
+                                .arg(centre.name(), colours[pass].name())));
+        QVERIFY(colourDistance(picture.pixelColor(2, 50), colours[pass]) < 40);
+        QVERIFY(isDark(picture.pixelColor(50, 3)));
+        QVERIFY(isDark(picture.pixelColor(50, 96)));
+    }
+}
+
+} // namespace
+
+class TestThumbnailRun final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void videoGivesTenPicturesOfTheirOwnTenths_data()
+    {
+        QTest::addColumn<bool>("overHttp");
+        QTest::newRow("file") << false;
+        QTest::newRow("address") << true;
+    }
+
+    void videoGivesTenPicturesOfTheirOwnTenths()
+    {
+        QFETCH(bool, overHttp);
+        quorin::test::LoopbackHttpServer server;
+        QString source = fixture(QStringLiteral("tenths.mp4"));
+        if (overHttp) {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            server.serve(QStringLiteral("/tenths.mp4"), file.readAll(), "video/mp4");
+            source = server.url(QStringLiteral("/tenths.mp4"));
+        }
+        ThumbnailEngine engine;
+        QVERIFY(engine.player());
+        QTemporaryDir folder;
+        Receiver receiver;
+        const auto task = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        QCOMPARE(task->status(), BackgroundTask::Status::Completed);
+
+        verifyPercentsInOrder(receiver.items);
+        for (const ThumbnailItem &item : receiver.items) {
+            QCOMPARE(item.runId, task->id());
+            QVERIFY(item.hasVideo);
+            QVERIFY(item.pictureError.isEmpty());
+        }
+        verifyTenthPictures(receiver.items);
+        QVERIFY(!QFile::exists(snapshotIn(folder)));
+    }
+
+    // Fast seeking shows the keyframe before each position: the fixture has one every other tenth.
+    void fastSeekingShowsTheKeyframeBefore()
+    {
+        ThumbnailEngine engine(ThumbnailEngine::Seeking::Fast);
+        QTemporaryDir folder;
+        Receiver receiver;
+        const auto task = engine.startRun(fixture(QStringLiteral("tenths.mp4")), folder.path(), &receiver.context,
+                                          receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        verifyPercentsInOrder(receiver.items);
+        verifyTenthPictures(receiver.items, [](int pass) { return pass - pass % 2; });
+    }
+
+    void withoutVideoGivesTenItemsWithoutPictures_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("audio only") << fixture(QStringLiteral("audio.m4a"));
+        QTest::newRow("empty source") << QString();
+        QTest::newRow("missing file") << QStringLiteral("/no/such/file.mp4");
+        QTest::newRow("a folder") << QStringLiteral(QUORIN_FIXTURE_DIR);
+        QTest::newRow("empty file") << fixture(QStringLiteral("empty.mp4"));
+        QTest::newRow("address nobody answers") << QStringLiteral("http://127.0.0.1:1/x.mp4");
+    }
+
+    void withoutVideoGivesTenItemsWithoutPictures()
+    {
+        QFETCH(QString, source);
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        Receiver receiver;
+        const auto task = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        QCOMPARE(task->status(), BackgroundTask::Status::Completed);
+
+        verifyPercentsInOrder(receiver.items);
+        for (const ThumbnailItem &item : receiver.items) {
+            QCOMPARE(item.runId, task->id());
+            QVERIFY(!item.hasVideo);
+            QVERIFY(item.picture.isNull());
+        }
+        QVERIFY(!QFile::exists(snapshotIn(folder)));
+    }
+
+    // Cancelled on its first item, a run ends by itself and nothing more of it arrives, not even
+    // what it queued while the main thread was busy with that first item.
+    void cancelEndsTheRunAndItsItems()
+    {
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        Receiver receiver;
+        std::shared_ptr<BackgroundTask> task;
+        task = engine.startRun(fixture(QStringLiteral("tenths.mp4")), folder.path(), &receiver.context,
+                               [&](const ThumbnailItem &item) {
+                                   receiver.items.push_back(item);
+                                   QThread::msleep(300);
+                                   task->cancel();
+                               });
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver.items.empty(), runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        QCOMPARE(task->status(), BackgroundTask::Status::Cancelled);
+        QTest::qWait(200);
+        QCOMPARE(int(receiver.items.size()), 1);
+        QVERIFY(!QFile::exists(snapshotIn(folder)));
+
+        // The player is free again for the next run.
+        Receiver next;
+        engine.startRun(fixture(QStringLiteral("tenths.mp4")), folder.path(), &next.context, next.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(next.items.size()), 10, runTimeout);
+        verifyTenthPictures(next.items);
+    }
+
+    // A run that has finished is not cancelled by a restart, but the items it left queued are not
+    // the new run's: they stay out.
+    void restartDropsTheItemsOfAFinishedRun()
+    {
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        Receiver receiver;
+        const auto finished = engine.startRun(fixture(QStringLiteral("audio.m4a")), folder.path(), &receiver.context,
+                                              receiver.callback());
+        // Blocking, so that its ten items wait in the queue.
+        QVERIFY(finished->waitUntilFinished(runTimeout));
+        finished->cancel();
+        const auto latest = engine.startRun(fixture(QStringLiteral("audio.m4a")), folder.path(), &receiver.context,
+                                            receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.itemsOf(latest).size()), 10, runTimeout);
+        QVERIFY(latest->waitUntilFinished(runTimeout));
+        QTest::qWait(200);
+        QCOMPARE(int(receiver.items.size()), 10);
+        QCOMPARE(finished->status(), BackgroundTask::Status::Completed);
+    }
+
+    // As the strip restarts: cancel the old run, start the new one at once. Only the new run's
+    // items arrive, all ten with their own pictures; the old run's stop and clean-up do not touch it.
+    void restartKeepsRunsApart_data()
+    {
+        QTest::addColumn<int>("oldItemsFirst");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after two items") << 2;
+        QTest::newRow("twice over") << -1;
+    }
+
+    void restartKeepsRunsApart()
+    {
+        QFETCH(int, oldItemsFirst);
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        Receiver receiver;
+        const QString source = fixture(QStringLiteral("tenths.mp4"));
+        const auto oldTask = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+        if (oldItemsFirst > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), oldItemsFirst, runTimeout);
+        oldTask->cancel();
+        std::shared_ptr<BackgroundTask> middleTask;
+        if (oldItemsFirst < 0) {
+            middleTask = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+            middleTask->cancel();
+        }
+        const std::size_t before = receiver.items.size();
+        const auto newTask = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.itemsOf(newTask).size()), 10, runTimeout);
+        QVERIFY(engine.waitForRuns(runTimeout));
+        QTest::qWait(200);
+        QCOMPARE(receiver.items.size(), before + 10);
+        const auto items = receiver.itemsOf(newTask);
+        verifyPercentsInOrder(items);
+        verifyTenthPictures(items);
+        QCOMPARE(oldTask->status(), BackgroundTask::Status::Cancelled);
+        QCOMPARE(newTask->status(), BackgroundTask::Status::Completed);
+        QVERIFY(!QFile::exists(snapshotIn(folder)));
+    }
+
+    // The window releases the engine while a run may still be going: the release waits for every
+    // run it started, and nothing of them arrives afterwards.
+    void releaseWaitsForRuns_data()
+    {
+        QTest::addColumn<int>("itemsFirst");
+        QTest::newRow("right after the start") << 0;
+        QTest::newRow("during the passes") << 1;
+    }
+
+    void releaseWaitsForRuns()
+    {
+        QFETCH(int, itemsFirst);
+        auto engine = std::make_unique<ThumbnailEngine>();
+        QTemporaryDir folder;
+        Receiver receiver;
+        const QString source = fixture(QStringLiteral("tenths.mp4"));
+        const auto older = engine->startRun(source, folder.path(), &receiver.context, receiver.callback());
+        older->cancel();
+        const auto latest = engine->startRun(source, folder.path(), &receiver.context, receiver.callback());
+        if (itemsFirst > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), itemsFirst, runTimeout);
+
+        engine.reset();
+        QVERIFY(older->hasEnded());
+        QVERIFY(latest->hasEnded());
+        const std::size_t delivered = receiver.items.size();
+        QTest::qWait(200);
+        QCOMPARE(receiver.items.size(), delivered);
+        QVERIFY(!QFile::exists(snapshotIn(folder)));
+    }
+};
+
+QUORIN_TEST_MAIN(TestThumbnailRun)
+#include "tst_thumbnailrun.moc"

@@ -1,0 +1,117 @@
+#include "platform/BackgroundTask.h"
+#include "ui/TForm2.h"
+#include "TestSupport.h"
+
+#include <QListWidget>
+
+#include <memory>
+
+using quorin::test::fixture;
+
+namespace {
+
+std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
+{
+    auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")} + arguments);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+const QStringList tenItems{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
+
+} // namespace
+
+// The strip through the window: its toggle, its items, seeking from them, and closing mid-run.
+class TestStrip final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showingTheStripFillsItWithTenPictures()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        form->MenuItem8->trigger();
+        QVERIFY(form->ListView1->isVisible());
+        QVERIFY(form->MenuItem8->isChecked() && form->MenuItem18->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        for (int i = 0; i < form->ListView1->count(); ++i)
+            QVERIFY(!form->ListView1->item(i)->icon().isNull());
+
+        form->ListView1->setCurrentRow(5); // the item "50"
+        QTRY_VERIFY(qAbs(form->FmxPasLibVlcPlayer1->GetVideoPosInPercent() - 50.0f) < 5.0f);
+
+        form->MenuItem18->trigger(); // hidden again
+        QVERIFY(!form->ListView1->isVisible());
+        QVERIFY(!form->MenuItem8->isChecked());
+    }
+
+    void audioOnlyGivesTenItemsWithoutPictures()
+    {
+        auto form = openWindow({fixture(QStringLiteral("audio.m4a"))});
+        QVERIFY(form);
+        form->Action3->Execute();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 15000);
+        for (int i = 0; i < form->ListView1->count(); ++i)
+            QVERIFY(form->ListView1->item(i)->icon().isNull());
+    }
+
+    void showHideShowKeepsOnlyTheSecondRun()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        form->Action3->Execute();
+        const std::shared_ptr<quorin::BackgroundTask> first = form->task;
+        QTRY_VERIFY_WITH_TIMEOUT(form->ListView1->count() >= 1, 20000);
+        form->Action3->Execute(); // hidden: the run goes on into the hidden list
+        QVERIFY(!form->ListView1->isVisible());
+        const int before = form->ListView1->count();
+        QTRY_VERIFY_WITH_TIMEOUT(form->ListView1->count() > before || first->hasEnded(), 20000);
+        form->Action3->Execute(); // shown again: a fresh list from a new run
+        QVERIFY(form->task != first);
+        QVERIFY(first->isCancelRequested() || first->hasEnded());
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        QTest::qWait(500);
+        QCOMPARE(texts(form->ListView1), tenItems);
+    }
+
+    void closingDuringARunCancelsIt()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        form->Action3->Execute();
+        QTRY_VERIFY_WITH_TIMEOUT(form->task->status() == quorin::BackgroundTask::Status::Running, 5000);
+        const std::shared_ptr<quorin::BackgroundTask> run = form->task;
+        form->close();
+        QCOMPARE(form->windowTitle(), QStringLiteral("終了作業"));
+        QVERIFY(!form->isVisible());
+        form.reset(); // releases the thumbnail engine only after the run
+        QVERIFY(run->hasEnded());
+    }
+
+    void closingWithAFinishedRunChangesNoCaption()
+    {
+        auto form = openWindow({fixture(QStringLiteral("audio.m4a"))});
+        QVERIFY(form);
+        form->Action3->Execute();
+        QTRY_COMPARE_WITH_TIMEOUT(form->ListView1->count(), 10, 15000);
+        QTRY_VERIFY(form->task->hasEnded());
+        const QString caption = form->windowTitle();
+        form->close();
+        QCOMPARE(form->windowTitle(), caption);
+    }
+};
+
+QUORIN_TEST_MAIN(TestStrip)
+#include "tst_strip.moc"

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
           libvlc-dev vlc-plugin-base vlc-plugin-video-output)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth ffmpeg dbus openbox)
+  packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev)
 fi
 
 missing=()

@@ -12,6 +12,8 @@
 
 namespace {
 
+// Beside the entry in the build tree; under libexec once installed (the path is relative to the
+// entry's folder, so an installation can be moved as a whole).
 std::string windowProgramPath()
 {
     char self[PATH_MAX];
@@ -19,7 +21,11 @@ std::string windowProgramPath()
     if (length <= 0)
         return {};
     const std::string path(self, size_t(length));
-    return path.substr(0, path.rfind('/') + 1) + "quorin-window";
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const std::string beside = folder + "quorin-window";
+    if (::access(beside.c_str(), X_OK) == 0)
+        return beside;
+    return folder + QUORIN_INSTALLED_WINDOW_PROGRAM;
 }
 
 } // namespace

@@ -5,9 +5,24 @@
 #include "ui/TForm2.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <exception>
 #include <memory>
+
+namespace {
+
+// The installed theme icon, so that a theme of the user's may restyle it; the copy built into the
+// program stands in when quorin runs uninstalled.
+QIcon applicationIcon()
+{
+    QIcon builtIn;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/%1x%1/quorin.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("quorin"), builtIn);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +37,9 @@ int main(int argc, char *argv[])
     try {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("quorin"));
+        // Task bars and window managers match the window to the installed desktop entry by it.
+        QApplication::setDesktopFileName(QStringLiteral("io.github.quorin"));
+        QApplication::setWindowIcon(applicationIcon());
         QApplication::setStyle(QStringLiteral("Fusion"));
         auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
         Form2->show();

@@ -82,6 +82,7 @@ void TForm2::buildComponents()
     Panel2 = new QWidget(client);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setAcceptDrops(true);
+    Panel2->setAccessibleName(QStringLiteral("Player"));
     auto *panel2Layout = new QVBoxLayout(Panel2);
     panel2Layout->setContentsMargins(0, 0, 0, 0);
     panel2Layout->setSpacing(0);
@@ -91,37 +92,59 @@ void TForm2::buildComponents()
     FmxPasLibVlcPlayer1->setObjectName(QStringLiteral("FmxPasLibVlcPlayer1"));
     FmxPasLibVlcPlayer1->setMinimumSize(1, 1);
     FmxPasLibVlcPlayer1->setContextMenuPolicy(Qt::NoContextMenu);
+    // No tool tip here: it would cover the picture whenever the pointer rests on it.
+    FmxPasLibVlcPlayer1->setAccessibleName(QStringLiteral("Video"));
+    FmxPasLibVlcPlayer1->setAccessibleDescription(
+        QStringLiteral("Click to play or pause, double click to maximize or restore, drag to move the window, "
+                       "right click for the menu"));
     panel2Layout->addWidget(FmxPasLibVlcPlayer1, 1);
 
     Panel1 = new QWidget(Panel2);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(102);
     Panel1->setAutoFillBackground(true);
+    Panel1->setAccessibleName(QStringLiteral("Controls"));
     panel2Layout->addWidget(Panel1);
 
     Label1 = makeLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("- -  :  - -"), QRect(24, 17, 65, 17));
+    // The time labels keep their text as the accessible name, so that a screen reader reads the time.
+    Label1->setAccessibleDescription(QStringLiteral("Elapsed time"));
+    Label1->setToolTip(QStringLiteral("Elapsed time"));
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setGeometry(104, 14, 409, 24);
     // Hundredths of a percent, so that a long film still seeks finely.
     TrackBar1->setRange(0, 10000);
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
+    TrackBar1->setAccessibleName(QStringLiteral("Position"));
+    TrackBar1->setToolTip(QStringLiteral("Position: drag to seek"));
     Label2 = makeLabel(Panel1, QStringLiteral("Label2"), QStringLiteral("- -  :  - -"), QRect(552, 16, 0, 0));
+    Label2->setAccessibleDescription(QStringLiteral("Total time"));
+    Label2->setToolTip(QStringLiteral("Total time"));
 
     SpeedButton3 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton3"), QRect(120, 56, 41, 22));
     SpeedButton4 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton4"), QRect(176, 56, 40, 22));
     SpeedButton2 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton2"), QRect(248, 40, 65, 49));
+    SpeedButton3->setAccessibleName(QStringLiteral("Back 10 seconds"));
+    SpeedButton3->setToolTip(QStringLiteral("Back 10 seconds"));
+    SpeedButton4->setAccessibleName(QStringLiteral("Forward 10 seconds"));
+    SpeedButton4->setToolTip(QStringLiteral("Forward 10 seconds"));
+    SpeedButton2->setAccessibleName(QStringLiteral("Play or pause"));
+    SpeedButton2->setToolTip(QStringLiteral("Play or pause"));
 
     Switch1 = new TSwitch(Panel1);
     Switch1->setObjectName(QStringLiteral("Switch1"));
     Switch1->setGeometry(360, 46, 49, 27);
     Switch1->setToolTip(QStringLiteral("Repeat"));
+    Switch1->setAccessibleName(QStringLiteral("Repeat"));
 
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("x0.5"), QStringLiteral("x1"), QStringLiteral("x1.5"), QStringLiteral("x2"),
                          QStringLiteral("x4")});
     ComboBox1->setCurrentIndex(1);
+    ComboBox1->setAccessibleName(QStringLiteral("Speed"));
+    ComboBox1->setToolTip(QStringLiteral("Playback speed"));
     ComboBox1->setGeometry(QRect(QPoint(552, 65), QSize(qMax(100, ComboBox1->sizeHint().width()), 22)));
 
     Label3 = makeLabel(Panel1, QStringLiteral("Label3"), QStringLiteral("Volume"), QRect(760, 15, 100, 17));
@@ -129,6 +152,11 @@ void TForm2::buildComponents()
     ComboTrackBar1->setObjectName(QStringLiteral("ComboTrackBar1"));
     ComboTrackBar1->setGeometry(760, 40, 100, 22);
     ComboTrackBar1->setValue(100);
+    ComboTrackBar1->setAccessibleName(QStringLiteral("Volume"));
+    ComboTrackBar1->setToolTip(QStringLiteral("Volume"));
+    // Its number box takes the focus and its slider pops up: each is announced on its own.
+    ComboTrackBar1->editor()->setAccessibleName(QStringLiteral("Volume"));
+    ComboTrackBar1->slider()->setAccessibleName(QStringLiteral("Volume"));
 
     ListView1 = new QListWidget(client);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -137,6 +165,8 @@ void TForm2::buildComponents()
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setVisible(false);
+    ListView1->setAccessibleName(QStringLiteral("Thumbnails"));
+    ListView1->setToolTip(QStringLiteral("Select a snapshot to seek there"));
     clientLayout->addWidget(ListView1);
 
     setTabOrder(TrackBar1, ComboBox1);

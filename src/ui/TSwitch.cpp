@@ -8,6 +8,8 @@ TSwitch::TSwitch(QWidget *parent)
     setCheckable(false);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    // Off from the start, and a screen reader should say so before the first toggle.
+    setAccessibleDescription(QStringLiteral("off"));
 }
 
 void TSwitch::setIsChecked(bool on)

@@ -58,6 +58,48 @@ QString XWindowProbe::title(unsigned long window)
     return text;
 }
 
+QString XWindowProbe::windowClass(unsigned long window)
+{
+    XClassHint hint {};
+    if (!m_display || !XGetClassHint(m_display, window, &hint))
+        return {};
+    const QString result = QString::fromLocal8Bit(hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return result;
+}
+
+QList<QSize> XWindowProbe::iconSizes(unsigned long window)
+{
+    QList<QSize> sizes;
+    if (!m_display)
+        return sizes;
+    const Atom netWmIcon = XInternAtom(m_display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(
+            m_display, window, netWmIcon, 0, 1 << 22, False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
+            == Success
+        && data && format == 32) {
+        // Xlib hands 32-bit items over as longs: width, height, then width × height pixels, repeated.
+        const auto *items = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long at = 0; at + 2 <= count;) {
+            const unsigned long width = items[at];
+            const unsigned long height = items[at + 1];
+            if (width == 0 || height == 0 || width * height > count - at - 2)
+                break;
+            sizes << QSize(int(width), int(height));
+            at += 2 + width * height;
+        }
+    }
+    if (data)
+        XFree(data);
+    return sizes;
+}
+
 QList<XWindowProbe::Window> XWindowProbe::windows()
 {
     QList<Window> result;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,10 @@ public:
     // The largest mapped window of `pid`: the main window rather than a message box.
     Window mainWindowOf(qint64 pid);
     QString title(unsigned long window);
+    // The class part of WM_CLASS, by which task bars match a window to its desktop entry.
+    QString windowClass(unsigned long window);
+    // The sizes of the pictures in _NET_WM_ICON, the icon that task bars show.
+    QList<QSize> iconSizes(unsigned long window);
 
     // Counts the changes of a window's title from now on (each setting of a new title is one).
     void watchTitle(unsigned long window);

@@ -164,12 +164,13 @@ private Q_SLOTS:
         QProcess *running = start(entryProgram, {}, QStringLiteral("/"));
         const XWindowProbe::Window window = waitForWindow(running);
         QVERIFY(window.id != 0);
-        QVERIFY(m_x.litFraction(window.id) < 0.05); // black until the first frame
+        // Black until the first frame: only the control panel (about a sixth of the window) is lit.
+        QVERIFY(m_x.litFraction(window.id) < 0.25);
         copyOfVideo(m_work->path(), QStringLiteral("handed over.mp4"));
 
         QCOMPARE(runToEnd({QStringLiteral("handed over.mp4")}, m_work->path()), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("handed over.mp4"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
         QCOMPARE(handoffFiles(), QStringList());
     }
 

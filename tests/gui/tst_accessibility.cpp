@@ -1,0 +1,111 @@
+// What a screen reader announces and what a resting pointer shows for the window's controls.
+#include "TestSupport.h"
+#include "ui/TComboTrackBar.h"
+#include "ui/TForm2.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QSpinBox>
+
+#include <memory>
+
+namespace {
+
+QString accessibleText(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QString();
+}
+
+// The name given to the widget, or else the one it reads out by itself (a label's text).
+QString nameOf(QWidget *widget)
+{
+    return widget->accessibleName().isEmpty() ? accessibleText(widget, QAccessible::Name) : widget->accessibleName();
+}
+
+} // namespace
+
+class TestAccessibility final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm2> m_form;
+
+    QWidget *component(const QString &name) const
+    {
+        if (name == QLatin1String("ComboTrackBar1.editor"))
+            return m_form->ComboTrackBar1->editor();
+        return m_form->findChild<QWidget *>(name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_form = std::make_unique<TForm2>(QStringList {QStringLiteral("quorin")});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanupTestCase() { m_form.reset(); }
+
+    void namesAndToolTips_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("toolTip");
+        const auto row
+            = [](const char *tag, const QString &component, const QString &name, const QString &description,
+                  const QString &toolTip) { QTest::newRow(tag) << component << name << description << toolTip; };
+        // The time labels are read out as what they show, with what they are as the description.
+        row("elapsed", "Label1", "- -  :  - -", "Elapsed time", "Elapsed time");
+        row("total", "Label2", "- -  :  - -", "Total time", "Total time");
+        row("volume caption", "Label3", "Volume", {}, {});
+        row("seek bar", "TrackBar1", "Position", {}, "Position: drag to seek");
+        row("play/pause", "SpeedButton2", "Play or pause", {}, "Play or pause");
+        row("back", "SpeedButton3", "Back 10 seconds", {}, "Back 10 seconds");
+        row("forward", "SpeedButton4", "Forward 10 seconds", {}, "Forward 10 seconds");
+        row("repeat", "Switch1", "Repeat", "off", "Repeat");
+        row("speed", "ComboBox1", "Speed", {}, "Playback speed");
+        row("volume", "ComboTrackBar1", "Volume", {}, "Volume");
+        row("volume box", "ComboTrackBar1.editor", "Volume", {}, {});
+        row("strip", "ListView1", "Thumbnails", {}, "Select a snapshot to seek there");
+        row("control panel", "Panel1", "Controls", {}, {});
+        row("video", "FmxPasLibVlcPlayer1", "Video",
+            "Click to play or pause, double click to maximize or restore, drag to move the window, right click for "
+            "the menu",
+            {});
+    }
+
+    void namesAndToolTips()
+    {
+        QFETCH(QString, component);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(QString, toolTip);
+        QWidget *widget = this->component(component);
+        QVERIFY(widget);
+        QCOMPARE(nameOf(widget), name);
+        QCOMPARE(widget->accessibleDescription(), description);
+        QCOMPARE(widget->toolTip(), toolTip);
+    }
+
+    // A control added later without a name is caught here: whatever takes the keyboard focus or a
+    // click must be announced by name (Qt's own inner parts, "qt_" by name, speak for their owner).
+    void everyControlHasAName()
+    {
+        QStringList unnamed;
+        for (QWidget *widget : m_form->findChildren<QWidget *>()) {
+            const bool control = widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(widget);
+            if (control && widget->window() == m_form.get() && !widget->objectName().startsWith(QLatin1String("qt_"))
+                && nameOf(widget).trimmed().isEmpty())
+                unnamed << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ')
+                        + widget->objectName();
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+};
+
+QUORIN_TEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,281 @@
+// The installed program as a desktop sees it: the files `cmake --install` puts in place, their
+// validity for the desktop's own tools, the Debian package, and a file opened through the
+// installed desktop entry while the player runs.
+#include "TestSupport.h"
+#include "XWindowProbe.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+using quorin::test::XWindowProbe;
+
+namespace {
+
+const QString buildDir = QStringLiteral(QUORIN_BUILD_DIR);
+const QString version = QStringLiteral(QUORIN_VERSION);
+const QString desktopEntry = QStringLiteral("usr/share/applications/io.github.quorin.desktop");
+const QString metainfo = QStringLiteral("usr/share/metainfo/io.github.quorin.metainfo.xml");
+
+QStringList expectedFiles()
+{
+    QStringList files {QStringLiteral("usr/bin/quorin"), QStringLiteral("usr/libexec/quorin/quorin-window"),
+        desktopEntry, metainfo, QStringLiteral("usr/share/icons/hicolor/scalable/apps/quorin.svg")};
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        files << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/quorin.png").arg(size);
+    files.sort();
+    return files;
+}
+
+struct Run {
+    int exitCode = -1; // -1: did not start, crashed or did not end in time
+    QString output; // standard output and error together
+};
+
+Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment = {},
+    int timeoutMs = 120000)
+{
+    QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Run result;
+    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    result.output = QString::fromLocal8Bit(process.readAll());
+    return result;
+}
+
+QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The value of a key of the [Desktop Entry] group, as a launcher reads it.
+QString desktopValue(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPackaging final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_stage; // DESTDIR of the installation
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    XWindowProbe m_x;
+
+    QString staged(const QString &relative) const { return m_stage.filePath(relative); }
+
+    // What a session started from the installed program has: its folders first on the search paths.
+    QProcessEnvironment installedSession() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"),
+            staged(QStringLiteral("usr/bin")) + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        environment.insert(
+            QStringLiteral("XDG_DATA_DIRS"), staged(QStringLiteral("usr/share")) + QStringLiteral(":/usr/share"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+        environment.remove(QStringLiteral("QUORIN_LOCK_FD"));
+        return environment;
+    }
+
+    // Runs the entry's Exec line the way a launcher does: the program looked up on PATH, a field
+    // code replaced by the file as one argument, or dropped when there is none.
+    QProcess *launch(const QString &file)
+    {
+        const QStringList exec
+            = desktopValue(staged(desktopEntry), QStringLiteral("Exec")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (exec.isEmpty())
+            return nullptr;
+        QStringList arguments;
+        for (const QString &word : exec.mid(1)) {
+            if (word == QLatin1String("%u") || word == QLatin1String("%f")) {
+                if (!file.isEmpty())
+                    arguments << file;
+            } else {
+                arguments << word;
+            }
+        }
+        const QProcessEnvironment environment = installedSession();
+        const QString program = QStandardPaths::findExecutable(
+            exec.first(), environment.value(QStringLiteral("PATH")).split(QLatin1Char(':')));
+        if (program.isEmpty())
+            return nullptr;
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(program, arguments);
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_stage.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESTDIR"), m_stage.path());
+        const Run install = run(QStringLiteral(QUORIN_CMAKE),
+            {QStringLiteral("--install"), buildDir, QStringLiteral("--prefix"), QStringLiteral("/usr")}, environment);
+        QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+    }
+
+    void init()
+    {
+        m_runtime = std::make_unique<QTemporaryDir>();
+        QCOMPARE(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0700), 0);
+    }
+
+    void cleanup()
+    {
+        for (const auto &process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        m_processes.clear();
+    }
+
+    void installsTheExpectedFiles()
+    {
+        QCOMPARE(filesUnder(m_stage.path()), expectedFiles());
+        for (const QString &program :
+            {QStringLiteral("usr/bin/quorin"), QStringLiteral("usr/libexec/quorin/quorin-window")})
+            QVERIFY2(QFileInfo(staged(program)).isExecutable(), qPrintable(program));
+    }
+
+    void desktopToolsAcceptTheInstalledFiles_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("desktop entry") << QStringLiteral("desktop-file-validate") << QStringList() << desktopEntry;
+        QTest::newRow("AppStream metadata")
+            << QStringLiteral("appstreamcli") << QStringList {QStringLiteral("validate"), QStringLiteral("--no-net")}
+            << metainfo;
+    }
+
+    void desktopToolsAcceptTheInstalledFiles()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        const QString program = QStandardPaths::findExecutable(tool);
+        QVERIFY2(!program.isEmpty(), qPrintable(tool + QStringLiteral(" is missing: scripts/install-deps.sh --test")));
+        const Run check = run(program, arguments << staged(file));
+        QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+        // desktop-file-validate reports hints on success too; none is wanted.
+        if (tool == QLatin1String("desktop-file-validate"))
+            QVERIFY2(check.output.trimmed().isEmpty(), qPrintable(check.output));
+    }
+
+    void metadataNamesTheProjectsVersion()
+    {
+        QFile file(staged(metainfo));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch release
+            = QRegularExpression(QStringLiteral("<release version=\"([^\"]+)\" date=\"\\d{4}-\\d{2}-\\d{2}\""))
+                  .match(QString::fromUtf8(file.readAll()));
+        QVERIFY(release.hasMatch());
+        QCOMPARE(release.captured(1), version);
+    }
+
+    void debianPackage()
+    {
+        QTemporaryDir output;
+        const Run cpack = run(QStringLiteral(QUORIN_CPACK),
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                buildDir + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), output.path()});
+        QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
+        const QString deb = output.filePath(QStringLiteral("quorin_%1_amd64.deb").arg(version));
+        QVERIFY2(QFile::exists(deb), qPrintable(cpack.output));
+
+        const auto field = [&deb](const QString &name) {
+            return run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, name}).output.trimmed();
+        };
+        QCOMPARE(field(QStringLiteral("Package")), QStringLiteral("quorin"));
+        QCOMPARE(field(QStringLiteral("Version")), version);
+        QCOMPARE(field(QStringLiteral("Architecture")), QStringLiteral("amd64"));
+        QCOMPARE(field(QStringLiteral("Section")), QStringLiteral("video"));
+        QVERIFY(field(QStringLiteral("Maintainer")).contains(QRegularExpression(QStringLiteral(".+ <.+@.+>"))));
+        QVERIFY(!field(QStringLiteral("Description")).isEmpty());
+
+        // Package names only: versions and alternatives aside.
+        QSet<QString> depends;
+        for (const QString &item : field(QStringLiteral("Depends")).split(QRegularExpression(QStringLiteral("[,|]"))))
+            depends.insert(item.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0));
+        for (const char *needed : {"libvlc5", "vlc-plugin-base", "vlc-plugin-video-output", "libqt6widgets6",
+                 "libqt6gui6", "libqt6core6", "libqt6dbus6", "qt6-qpa-plugins", "libc6"})
+            QVERIFY2(depends.contains(QLatin1String(needed)), needed);
+
+        const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+        QCOMPARE(contents.exitCode, 0);
+        QStringList files;
+        for (const QString &line : contents.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!line.startsWith(QLatin1Char('-'))) // regular files only, not folders
+                continue;
+            files << line.section(QStringLiteral("./"), -1);
+        }
+        files.sort();
+        QCOMPARE(files, expectedFiles());
+    }
+
+    // A file manager or xdg-open starts the entry's Exec line with the file; the running player
+    // (itself started from the entry, as a menu would) takes it over.
+    void launcherHandsFileToRunningInstance()
+    {
+        QVERIFY2(m_x.isConnected(), "needs an X server (DISPLAY)");
+        QProcess *running = launch({});
+        QVERIFY(running);
+        XWindowProbe::Window window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = m_x.mainWindowOf(running->processId())).id != 0, 20000);
+        QCOMPARE(window.title, QStringLiteral("no title"));
+        // What task bars use to match the window to the entry and to show it.
+        QCOMPARE(m_x.windowClass(window.id), desktopValue(staged(desktopEntry), QStringLiteral("StartupWMClass")));
+        QVERIFY(!m_x.iconSizes(window.id).isEmpty());
+
+        QTemporaryDir media;
+        const QString file = media.filePath(QStringLiteral("opened from a launcher.mp4"));
+        QVERIFY(QFile::copy(quorin::test::fixture(QStringLiteral("video.mp4")), file));
+        QProcess *second = launch(file);
+        QVERIFY(second);
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("opened from a launcher.mp4"), 5000);
+        QCOMPARE(running->state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackaging)
+#include "tst_packaging.moc"

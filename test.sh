@@ -16,8 +16,11 @@ cmake --build build/test -j "$jobs"
 run_headless ctest --test-dir build/test --output-on-failure -j 1
 
 if [[ "${QUORIN_SKIP_SANITIZERS:-0}" != 1 ]]; then
-  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_SANITIZE=ON
-  cmake --build build/asan -j "$jobs"
+  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_SANITIZE=ON \
+    -DQUORIN_BUILD_BENCH=OFF
+  # Only what this pass runs: each test executable is named after its test.
+  mapfile -t sanitized < <(ctest --test-dir build/asan -N -L 'unit|engine' | sed -n 's/^ *Test *#[0-9]*: //p')
+  cmake --build build/asan -j "$jobs" --target "${sanitized[@]}"
   # The engine and Qt keep process-lifetime allocations; leak checking of our own code is separate.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_headless ctest --test-dir build/asan --output-on-failure -j 1 -L 'unit|engine'

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -13,6 +14,12 @@ namespace quorin::test {
 QString fixture(const QString &name)
 {
     return QStringLiteral(QUORIN_FIXTURE_DIR) + QLatin1Char('/') + name;
+}
+
+QByteArray readFixture(const QString &name)
+{
+    QFile file(fixture(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 ScreenColours screenColours(const QWidget *widget)

@@ -13,6 +13,8 @@ class QWidget;
 namespace quorin::test {
 
 QString fixture(const QString &name);
+// The bytes of a fixture, for serving it over loopback.
+QByteArray readFixture(const QString &name);
 
 // What the screen really shows over a widget's area (the engine draws in its own windows, so the
 // widget's own grab() would miss it).

@@ -11,6 +11,7 @@
 #include <memory>
 
 using quorin::test::fixture;
+using quorin::test::readFixture;
 
 namespace {
 
@@ -64,12 +65,6 @@ struct PlayerWindow {
         return QTest::qWaitForWindowExposed(&window);
     }
 };
-
-QByteArray readFixture(const QString &name)
-{
-    QFile file(fixture(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

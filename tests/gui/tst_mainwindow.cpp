@@ -2,6 +2,7 @@
 #include "ui/TForm2.h"
 #include "ui/TSwitch.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -20,17 +21,9 @@
 
 using quorin::test::currentMrl;
 using quorin::test::fixture;
+using quorin::test::openWindow;
 
 namespace {
-
-std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
-{
-    auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")} + arguments);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
-}
 
 QString playingMrl(const TForm2 &form)
 {

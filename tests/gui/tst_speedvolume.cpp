@@ -3,6 +3,7 @@
 #include "FakeDesktopService.h"
 #include "PrivateSessionBus.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include <QComboBox>
 #include <QDBusConnection>
@@ -11,6 +12,7 @@
 
 using quorin::test::FakeDesktopService;
 using quorin::test::fixture;
+using quorin::test::openWindow;
 
 // Speed and volume reach the engine; the desktop keeps the screen awake exactly while media plays.
 class TestSpeedVolume final : public QObject
@@ -20,15 +22,6 @@ class TestSpeedVolume final : public QObject
 private:
     quorin::test::PrivateSessionBus m_bus;
     std::unique_ptr<FakeDesktopService> m_screenSaver;
-
-    static std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
-    {
-        auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")} + arguments);
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            return nullptr;
-        return form;
-    }
 
     QStringList calls() const { return m_screenSaver->calls(QDBusConnection::sessionBus()); }
 

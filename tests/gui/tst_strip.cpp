@@ -1,23 +1,16 @@
 #include "platform/BackgroundTask.h"
 #include "ui/TForm2.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include <QListWidget>
 
 #include <memory>
 
 using quorin::test::fixture;
+using quorin::test::openWindow;
 
 namespace {
-
-std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
-{
-    auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")} + arguments);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
-}
 
 QStringList texts(const QListWidget *list)
 {

@@ -2,6 +2,7 @@
 #include "ui/TSwitch.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -12,23 +13,10 @@
 
 using quorin::test::currentMrl;
 using quorin::test::fixture;
+using quorin::test::readFixture;
+using quorin::test::openWindow;
 
 namespace {
-
-std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
-{
-    auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")} + arguments);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
-}
-
-QByteArray readFixture(const QString &name)
-{
-    QFile file(fixture(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The user drags the seek bar's handle to `percent`.
 void dragSeekBar(TForm2 &form, double percent)

@@ -34,6 +34,10 @@ QToolButton *makeSpeedButton(QWidget *parent, const QString &name, QRect geometr
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->setFocusPolicy(Qt::NoFocus);
+    // The small buttons are sized for their words; a slightly smaller face keeps "forward" whole.
+    QFont face = button->font();
+    face.setPointSizeF(face.pointSizeF() * 0.85);
+    button->setFont(face);
     return button;
 }
 

@@ -17,7 +17,9 @@ void TForm2::Timer3Timer()
         Timer3->start();
         m_inHandoffTick = false;
     });
-    const QList<quorin::HandoffResult> results = quorin::HandoffInbox::takeAll(quorin::HandoffInbox::defaultFolder());
+    if (m_privateFolder.isEmpty())
+        return; // the start already said why there is no usable folder
+    const QList<quorin::HandoffResult> results = quorin::HandoffInbox::takeAll(m_privateFolder);
     for (const quorin::HandoffResult &result : results) {
         if (!result.ok())
             continue;

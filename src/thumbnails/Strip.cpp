@@ -1,29 +1,14 @@
 // The thumbnail strip: its toggle, its runs, seeking from an item, and the close-time cancel.
 #include "platform/BackgroundTask.h"
-#include "platform/instance/RuntimeFolder.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailListItems.h"
 #include "ui/TForm2.h"
 
-#include <QFile>
 #include <QListWidget>
 
 namespace {
 
 constexpr int closeWaitMs = 1500;
-
-// The program's private folder (made and checked when missing), where the snapshots go: only this
-// user can reach it. Empty when it fails the check; the runs then give items without pictures.
-QString snapshotFolder()
-{
-    quorin::RuntimeFolder folder;
-    std::string error;
-    if (!folder.open(error)) {
-        qWarning("quorin: %s", error.c_str());
-        return {};
-    }
-    return QFile::decodeName(folder.path().c_str());
-}
 
 } // namespace
 
@@ -40,7 +25,7 @@ void TForm2::Thumbnail()
     if (task)
         task->cancel();
     ListView1->clear();
-    task = m_thumbnails->startRun(filename, snapshotFolder(), this,
+    task = m_thumbnails->startRun(filename, m_privateFolder, this,
                                   [this](const quorin::ThumbnailItem &item) {
                                       guarded([this, &item] { quorin::addThumbnailItem(ListView1, item); });
                                   });

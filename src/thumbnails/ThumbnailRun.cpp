@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
 
@@ -86,6 +87,7 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const
     , m_source(source)
     , m_snapshotPath(snapshotPath)
     , m_snapshotPathUtf8(snapshotPath.toUtf8())
+    , m_snapshotFolderMissing(!QFileInfo(snapshotPath).isAbsolute())
     , m_receiver(receiver)
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
@@ -117,8 +119,9 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     // The engine is given only what it can try safely: an existing file or an address with a scheme.
     // A bare name of a missing file makes it probe every access module, and one of them never gives
     // up and crashes when stopped.
+    // Without the private folder there is nowhere safe to write a snapshot: no pictures then.
     bool hasVideo = false;
-    if (player && engineCanTry(m_source)) {
+    if (player && engineCanTry(m_source) && !m_snapshotFolderMissing) {
         media = openAt(events, 0);
         if (media) {
             stop.arm();

@@ -55,6 +55,7 @@ private:
     QString m_source;
     QString m_snapshotPath;
     QByteArray m_snapshotPathUtf8;
+    bool m_snapshotFolderMissing = false;
     QObject *m_receiver;
     std::shared_ptr<const ThumbnailEngine::ItemCallback> m_onItem;
     ThumbnailEngine::LatestRun m_latestRun;

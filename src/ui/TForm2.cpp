@@ -4,6 +4,7 @@
 #include "platform/HandoffInbox.h"
 #include "platform/HandoffWatcher.h"
 #include "platform/KeepAwake.h"
+#include "platform/instance/RuntimeFolder.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "ui/TComboTrackBar.h"
 
@@ -21,12 +22,31 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <QFile>
+
 #include <exception>
 #include <utility>
+
+namespace {
+
+// Made (0700) and checked when missing, as the program's start does; empty when it fails the check.
+QString openPrivateFolder()
+{
+    quorin::RuntimeFolder folder;
+    std::string error;
+    if (!folder.open(error)) {
+        qWarning("quorin: %s", error.c_str());
+        return {};
+    }
+    return QFile::decodeName(folder.path().c_str());
+}
+
+} // namespace
 
 TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
+    , m_privateFolder(openPrivateFolder())
     , m_keepAwake(std::make_unique<quorin::KeepAwake>())
 {
     setObjectName(QStringLiteral("Form2"));
@@ -78,7 +98,7 @@ void TForm2::connectHandlers()
     Timer2->setInterval(singleClickWaitMs());
     onSignal(Timer3, &QTimer::timeout, &TForm2::Timer3Timer);
     // The poll finds every hand-off in the end; the watcher only saves the wait.
-    m_handoffWatcher = new quorin::HandoffWatcher(quorin::HandoffInbox::defaultFolder(), this);
+    m_handoffWatcher = new quorin::HandoffWatcher(m_privateFolder, this);
     onSignal(m_handoffWatcher, &quorin::HandoffWatcher::handoffAppeared, &TForm2::Timer3Timer);
     onSignal(ComboBox1, &QComboBox::currentIndexChanged, &TForm2::ComboBox1Change);
     onSignal(ComboTrackBar1, &TComboTrackBar::Change, &TForm2::ComboTrackBar1Change);

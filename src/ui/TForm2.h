@@ -186,6 +186,8 @@ private:
     bool videoAreaEvent(QEvent *event);
 
     QStringList m_arguments;
+    // The program's own folder, which only this user can reach: hand-offs and snapshots.
+    QString m_privateFolder;
     std::unique_ptr<quorin::KeepAwake> m_keepAwake;
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;

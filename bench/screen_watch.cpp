@@ -118,8 +118,10 @@ bool colourPictureShown(Display *display)
 int firstFrame(int timeoutMs, std::vector<std::string> argv)
 {
     Display *display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
+        std::fprintf(stderr, "screen_watch: cannot open the X display (DISPLAY)\n");
         return 2;
+    }
     if (colourPictureShown(display)) {
         std::fprintf(stderr, "screen_watch: the screen already shows a picture\n");
         return 2;
@@ -183,8 +185,10 @@ Window findWindowNamed(Display *display, const std::string &name)
 int handoff(const std::string &running, const std::vector<std::string> &sources)
 {
     Display *display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
+        std::fprintf(stderr, "screen_watch: cannot open the X display (DISPLAY)\n");
         return 2;
+    }
     const pid_t instance = spawnGroup(words(running));
     Window window = 0;
     const auto start = Clock::now();
@@ -200,6 +204,7 @@ int handoff(const std::string &running, const std::vector<std::string> &sources)
     XSelectInput(display, window, PropertyChangeMask);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     int status = 0;
+    int round = 0;
     for (const std::string &source : sources) {
         const std::string caption = source.substr(source.rfind('/') + 1);
         std::vector<std::string> second = words(running);
@@ -234,7 +239,9 @@ int handoff(const std::string &running, const std::vector<std::string> &sources)
         }
         std::printf("%.1f\n", msSince(ended));
         std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // A different phase against the running instance's 500 ms poll each round.
+        ++round;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + (round * 137) % 500));
     }
     endGroup(instance);
     XCloseDisplay(display);

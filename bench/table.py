@@ -67,7 +67,7 @@ for name, values in peers.items():
 row("playback 15 s: CPU", cpu, "s", 2, "vlc --vout=xcb_x11 (same output)", samples("cpu.vlc-x11"))
 row("playback 15 s: CPU", cpu, "s", 2, "decoding alone (ffmpeg -f null)", floor, "≤ 2.5× floor",
     ratio_met(cpu, floor, 2.5))
-row("playback 15 s: CPU, OpenGL forced (the old default)", samples("cpu.quorin-gl"), "s", 2,
+row("playback 15 s: CPU, QUORIN_VOUT=gl (engine default: OpenGL on llvmpipe)", samples("cpu.quorin-gl"), "s", 2,
     "decoding alone (ffmpeg -f null)", floor)
 
 mem, vlc_mem = samples("mem.quorin"), samples("mem.vlc")

@@ -11,7 +11,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux)
+  packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux xdotool)
 fi
 
 missing=()

@@ -2,12 +2,16 @@
 # Installs what quorin needs from Debian's packages, skipping what is already there.
 #   scripts/install-deps.sh          build and run
 #   scripts/install-deps.sh --test   also what the tests need
+#   scripts/install-deps.sh --bench  also what bench/run needs (the peer players among it)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
-          libvlc-dev vlc-plugin-base vlc-plugin-video-output)
+          libvlc-dev vlc-plugin-base vlc-plugin-video-output libegl-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev)
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux xdotool)
 fi
 
 missing=()

@@ -1,7 +1,9 @@
 #include "engine/FmxPasLibVlcPlayer.h"
 
 #include "engine/MsTimeToStr.h"
+#include "engine/OpenGlRendererProbe.h"
 #include "engine/PasLibVlcMedia.h"
+#include "engine/VideoOutputChoice.h"
 
 #include <QPainter>
 #include <QThread>
@@ -31,6 +33,13 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     setAcceptDrops(true);
     for (const QString &option : standardPlayerOptions())
         m_vlc.AddOption(option);
+#if defined(Q_OS_LINUX)
+    // The renderer is read while the window is being built; the engine starts on the first play.
+    if (const auto chosen = quorin::videoOutputOverride(qEnvironmentVariable("QUORIN_VOUT")))
+        addVideoOutputOptions(*chosen);
+    else
+        m_rendererProbe = std::make_unique<quorin::OpenGlRendererProbe>();
+#endif
 
     m_resolveTimer.setInterval(resolvePollMs);
     connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
@@ -51,14 +60,31 @@ TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
 QStringList TFmxPasLibVlcPlayer::standardPlayerOptions()
 {
     // The program decides itself when the screen stays awake (only while media plays).
-    QStringList options{QStringLiteral("--no-disable-screensaver")};
-#if defined(Q_OS_LINUX)
-    // No OpenGL output: without a GPU it costs several times the CPU of the X11 outputs, and its
+    return {QStringLiteral("--no-disable-screensaver")};
+}
+
+QStringList TFmxPasLibVlcPlayer::videoOutputOptions(quorin::VideoOutput output)
+{
+    if (output == quorin::VideoOutput::EngineDefault)
+        return {};
+    // Without a GPU the OpenGL output costs several times the CPU of the X11 outputs, and its
     // software driver has crashed under a virtual X server. (Embedding in a window resets the
     // player's own choice of output, so the output is steered by taking OpenGL away.)
-    options << QStringLiteral("--gl=none") << QStringLiteral("--gles2=none");
-#endif
-    return options;
+    return {QStringLiteral("--gl=none"), QStringLiteral("--gles2=none")};
+}
+
+void TFmxPasLibVlcPlayer::addVideoOutputOptions(quorin::VideoOutput output)
+{
+    for (const QString &option : videoOutputOptions(output))
+        m_vlc.AddOption(option);
+}
+
+void TFmxPasLibVlcPlayer::applyProbedVideoOutput()
+{
+    if (!m_rendererProbe)
+        return;
+    addVideoOutputOptions(quorin::chooseVideoOutput({}, m_rendererProbe->renderer()));
+    m_rendererProbe.reset();
 }
 
 bool TFmxPasLibVlcPlayer::isYoutubeAddress(const QString &mrl)
@@ -76,6 +102,7 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
 {
     if (m_player)
         return true;
+    applyProbedVideoOutput();
     libvlc_instance_t *instance = m_vlc.Handle();
     if (!instance)
         return false;

@@ -9,7 +9,13 @@
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+
+namespace quorin {
+class OpenGlRendererProbe;
+enum class VideoOutput;
+} // namespace quorin
 
 // The visible player: a widget that owns an engine instance and an engine media player rendering
 // into its native window. Both are made on the first play. Every command on a control that has no
@@ -65,6 +71,8 @@ public:
 
     static bool isYoutubeAddress(const QString &mrl);
     static QStringList standardPlayerOptions();
+    // The engine options that give the output chosen; none for the engine's default.
+    static QStringList videoOutputOptions(quorin::VideoOutput output);
 
 Q_SIGNALS:
     // Engine thread.
@@ -88,6 +96,9 @@ protected:
 
 private:
     bool ensurePlayer();
+    void addVideoOutputOptions(quorin::VideoOutput output);
+    // Adds the options for the probed renderer once, before the engine starts.
+    void applyProbedVideoOutput();
     void startMedia(const QString &mrl);
     void cancelResolve();
     void pollResolve();
@@ -96,6 +107,7 @@ private:
     static void onEngineEvent(const libvlc_event_t *event, void *self);
 
     TPasLibVlc m_vlc;
+    std::unique_ptr<quorin::OpenGlRendererProbe> m_rendererProbe;
     quorin::LibVlcPlayerPtr m_player;
 
     // Guarded: the engine's event thread reads the current media to tell a resolve end apart.

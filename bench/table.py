@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Prints bench/run's figures as one Markdown table: medians with (min-max), ratios, targets.
+
+usage: table.py RESULTS-FOLDER RUNS PLAY-RUNS  (one sample per line in RESULTS/<figure>.<player>)
+"""
+import statistics
+import sys
+from pathlib import Path
+
+folder = Path(sys.argv[1])
+
+
+def samples(name):
+    path = folder / name
+    if not path.exists():
+        return []
+    return [float(line) for line in path.read_text().split() if line.strip()]
+
+
+def cell(values, unit, digits):
+    if not values:
+        return "n/a"
+    fmt = f"{{:.{digits}f}}"
+    median = fmt.format(statistics.median(values))
+    return f"{median} {unit} ({fmt.format(min(values))}–{fmt.format(max(values))})"
+
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+rows = []
+
+
+def row(figure, ours, unit, digits, peer_name=None, peer=None, target="", met=None, ratio=True):
+    quotient = ""
+    if ratio and peer and median(peer) and ours:
+        quotient = f"{median(ours) / median(peer):.2f}×"
+    verdict = "" if met is None else ("yes" if met else "**no**")
+    rows.append((figure, cell(ours, unit, digits), peer_name or "—",
+                 cell(peer, unit, digits) if peer is not None else "—", quotient, target, verdict))
+
+
+def ratio_met(ours, peer, limit):
+    return bool(ours and peer) and median(ours) <= limit * median(peer)
+
+
+thumbs, ftn = samples("thumbs.quorin"), samples("thumbs.ffmpegthumbnailer")
+row("thumbnail strip, ten items, 1080p (wall)", thumbs, "ms", 0, "ffmpegthumbnailer ×10", ftn, "≤ 1.0×",
+    ratio_met(thumbs, ftn, 1.0))
+
+handoff, poll = samples("handoff.quorin"), samples("handoff.poll")
+row("hand-off: second start's exit → caption", handoff, "ms", 1, "500 ms poll alone", poll, "≤ 50 ms median",
+    bool(handoff) and median(handoff) <= 50)
+
+second, vlc_second = samples("second.quorin"), samples("second.vlc")
+row("second start, whole process", second, "ms", 1, "vlc --one-instance", vlc_second, "≤ 0.5×",
+    ratio_met(second, vlc_second, 0.5))
+
+cpu = samples("cpu.quorin")
+peers = {"vlc": samples("cpu.vlc"), "mpv": samples("cpu.mpv")}
+cheapest = min((p for p in peers.items() if p[1]), key=lambda p: median(p[1]), default=(None, []))
+floor = samples("cpu.floor")
+for name, values in peers.items():
+    row("playback 15 s: CPU", cpu, "s", 2, name, values, "≤ 1.1× cheapest" if name == cheapest[0] else "",
+        ratio_met(cpu, values, 1.1) if name == cheapest[0] else None)
+row("playback 15 s: CPU", cpu, "s", 2, "vlc --vout=xcb_x11 (same output)", samples("cpu.vlc-x11"))
+row("playback 15 s: CPU", cpu, "s", 2, "decoding alone (ffmpeg -f null)", floor, "≤ 2.5× floor",
+    ratio_met(cpu, floor, 2.5))
+row("playback 15 s: CPU, QUORIN_VOUT=gl (engine default: OpenGL on llvmpipe)", samples("cpu.quorin-gl"), "s", 2,
+    "decoding alone (ffmpeg -f null)", floor)
+
+mem, vlc_mem = samples("mem.quorin"), samples("mem.vlc")
+row("playback 15 s: peak memory", mem, "MB", 0, "vlc", vlc_mem, "≤ 1.0×", ratio_met(mem, vlc_mem, 1.0))
+row("playback 15 s: peak memory", mem, "MB", 0, "mpv", samples("mem.mpv"))
+row("playback 15 s: peak memory", mem, "MB", 0, "vlc --vout=xcb_x11", samples("mem.vlc-x11"))
+
+start = samples("start.quorin")
+starts = {"vlc": samples("start.vlc"), "mpv": samples("start.mpv")}
+fastest = min((p for p in starts.items() if p[1]), key=lambda p: median(p[1]), default=(None, []))
+for name, values in starts.items():
+    row("start-up: launch → first frame on screen", start, "ms", 0, name, values,
+        "≤ 1.0× fastest" if name == fastest[0] else "", ratio_met(start, values, 1.0) if name == fastest[0] else None)
+
+idle = samples("idle.quorin")
+row("idle, window open, 30 s: CPU", idle, "s", 3, target="< 0.1 s", met=bool(idle) and median(idle) < 0.1)
+
+header = ("figure", "quorin: median (min–max)", "peer", "peer: median (min–max)", "ratio", "target", "met")
+print("| " + " | ".join(header) + " |")
+print("|" + "---|" * len(header))
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+print(f"\nruns per figure: {sys.argv[2]} (second start {int(sys.argv[2]) * 4}, hand-off 20 sources, "
+      f"playback {sys.argv[3]}, idle 1)")

@@ -1,5 +1,5 @@
 // Runs one thumbnail run over a file and prints how long the ten items took, wall time.
-//   bench_thumbnail_run [--fast] FILE [RUNS [SAVE-FOLDER]]
+//   bench_thumbnail_run [--precise] FILE [RUNS [SAVE-FOLDER]]
 // The engine is started once, as the window does at creation; each run is timed from its start
 // to the delivery of its tenth item.
 #include "thumbnails/ThumbnailEngine.h"
@@ -16,9 +16,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments();
-    const bool fast = arguments.removeAll(QStringLiteral("--fast")) > 0;
+    const bool precise = arguments.removeAll(QStringLiteral("--precise")) > 0;
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: %s [--fast] FILE [RUNS [SAVE-FOLDER]]\n", qPrintable(arguments.constFirst()));
+        std::fprintf(stderr, "usage: %s [--precise] FILE [RUNS [SAVE-FOLDER]]\n", qPrintable(arguments.constFirst()));
         return 2;
     }
     const QString source = arguments.at(1);
@@ -31,8 +31,8 @@ int main(int argc, char *argv[])
 
     QElapsedTimer clock;
     clock.start();
-    quorin::ThumbnailEngine engine(fast ? quorin::ThumbnailEngine::Seeking::Fast
-                                        : quorin::ThumbnailEngine::Seeking::Precise);
+    quorin::ThumbnailEngine engine(precise ? quorin::ThumbnailEngine::Seeking::Precise
+                                           : quorin::ThumbnailEngine::Seeking::Fast);
     std::printf("engine start: %.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
     if (!engine.player())
         return 1;

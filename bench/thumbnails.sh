@@ -31,14 +31,14 @@ chmod +x "$work/ffmpegthumbnailer10.sh"
 export ALSA_CONFIG_PATH=$(dirname "$0")/../tests/alsa-null.conf VLC_VERBOSE=-1
 echo "== quorin thumbnail run (engine started once, each run timed to its tenth item)"
 "$driver" "$clip" "$runs"
-echo "-- the same with fast seeking (pictures of the keyframe before each position)"
-"$driver" --fast "$clip" "$runs"
+echo "-- the same with exact frames (each decoded from the keyframe before its position on)"
+"$driver" --precise "$clip" "$runs"
 "$driver" "$audio" "$runs"
 if command -v hyperfine >/dev/null && command -v ffmpegthumbnailer >/dev/null; then
   echo "== whole processes, side by side"
   hyperfine --warmup 1 --runs "$runs" \
     "$driver $clip" \
-    "$driver --fast $clip" \
+    "$driver --precise $clip" \
     "$work/ffmpegthumbnailer10.sh $clip $work"
   hyperfine --warmup 1 --runs "$runs" "$driver $audio"
 fi

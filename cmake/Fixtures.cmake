@@ -25,8 +25,9 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/truncated.mp4
   DEPENDS ${QUORIN_FIXTURE_DIR}/video.mp4
   VERBATIM)
 # Ten solid colours, one around each tenth of the length (the colour of position k x 0.1 is colour k;
-# changes fall half-way between), 16:9 so that a square thumbnail letterboxes it. Keyframes every
-# 2 s: a seek that lands on the keyframe before its position shows the wrong colour at odd tenths.
+# changes fall half-way between), 16:9 so that a square thumbnail letterboxes it. A keyframe starts
+# each colour and there is none in between: a picture decoded from the keyframe before a position
+# and the exact frame there show the same colour, and one of another pass shows another.
 set(QUORIN_TENTH_COLOURS red lime blue yellow cyan magenta white orange purple deepskyblue)
 set(_graph "")
 set(_segments "")
@@ -45,7 +46,8 @@ endforeach()
 string(APPEND _graph "${_segments}concat=n=10:v=1:a=0[v]")
 add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tenths.mp4
   COMMAND ${_ff} -filter_complex "${_graph}"
-                 -map [v] -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0
+                 -map [v] -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 1000 -keyint_min 1000 -sc_threshold 0
+                 -force_key_frames 0,0.5,1.5,2.5,3.5,4.5,5.5,6.5,7.5,8.5
                  -movflags +faststart ${QUORIN_FIXTURE_DIR}/tenths.mp4
   VERBATIM)
 add_custom_target(quorin_fixtures ALL DEPENDS

@@ -11,8 +11,11 @@ namespace quorin {
 
 QStringList ThumbnailEngine::engineOptions()
 {
-    // No window and no sound: the engine only decodes pictures for the snapshots.
-    return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio")};
+    // No window and no sound: the engine only decodes pictures for the snapshots. A run's two
+    // players decode at once, one picture each: a decoder of one thread each keeps both processors
+    // busy and gives its first picture sooner than a pool of threads that must fill up first.
+    return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio"),
+            QStringLiteral("--avcodec-threads=1")};
 }
 
 ThumbnailEngine::ThumbnailEngine(Seeking seeking)
@@ -20,8 +23,16 @@ ThumbnailEngine::ThumbnailEngine(Seeking seeking)
 {
     for (const QString &option : engineOptions())
         m_vlc.AddOption(option);
-    if (libvlc_instance_t *instance = m_vlc.Handle())
-        m_player.reset(libvlc_media_player_new(instance));
+    libvlc_instance_t *instance = m_vlc.Handle();
+    for (LibVlcPlayerPtr &player : m_players) {
+        if (instance)
+            player.reset(libvlc_media_player_new(instance));
+    }
+    // All or none: a run counts on every player once the first is there.
+    if (!std::all_of(m_players.begin(), m_players.end(), [](const LibVlcPlayerPtr &player) { return bool(player); })) {
+        for (LibVlcPlayerPtr &player : m_players)
+            player.reset();
+    }
 }
 
 ThumbnailEngine::~ThumbnailEngine()
@@ -31,8 +42,9 @@ ThumbnailEngine::~ThumbnailEngine()
     for (const std::shared_ptr<BackgroundTask> &run : runs)
         run->cancel();
     waitForRuns(-1);
-    // Only now is nothing left that could call the player or the instance.
-    m_player.reset();
+    // Only now is nothing left that could call the players or the instance.
+    for (LibVlcPlayerPtr &player : m_players)
+        player.reset();
 }
 
 std::shared_ptr<BackgroundTask> ThumbnailEngine::startRun(const QString &source, const QString &snapshotFolder,

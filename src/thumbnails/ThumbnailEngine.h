@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -18,7 +19,8 @@ class QObject;
 namespace quorin {
 
 // The windowless engine that makes the strip's snapshots: an engine instance of its own (`Vlc`)
-// and the one engine player (`player`) that every run drives in turn, plus the runs themselves.
+// and its players, which every run drives in turn, plus the runs themselves. A run keeps two
+// players busy at once: one opens the next position while the other's picture is taken.
 //
 // Made in one step when the window is created; destroying it cancels every run it ever started,
 // waits for each to end, and only then releases the player and the instance.
@@ -29,12 +31,16 @@ public:
     // The id of the run whose items are wanted, 0 for none; read where the items arrive.
     using LatestRun = std::shared_ptr<std::atomic<quint64>>;
 
-    // Precise: each picture is the frame at its position, decoded from the keyframe before it.
-    // Fast: each picture is that keyframe, which can lie up to a keyframe interval earlier; much
-    // cheaper on media with keyframes far apart.
-    enum class Seeking { Precise, Fast };
+    // Fast: each picture is the keyframe at or before its position, as thumbnailers show; it can
+    // lie up to a keyframe interval earlier, and costs the decoding of one picture.
+    // Precise: each picture is the frame at its position, decoded from that keyframe on; on media
+    // with keyframes far apart that is many times the work, and it takes the processor from the
+    // video that plays meanwhile.
+    enum class Seeking { Fast, Precise };
 
-    explicit ThumbnailEngine(Seeking seeking = Seeking::Precise);
+    static constexpr int playerCount = 2;
+
+    explicit ThumbnailEngine(Seeking seeking = Seeking::Fast);
     ~ThumbnailEngine();
     Q_DISABLE_COPY_MOVE(ThumbnailEngine)
 
@@ -43,15 +49,15 @@ public:
     TPasLibVlc &Vlc() { return m_vlc; }
     Seeking seeking() const { return m_seeking; }
     // Null when the engine could not start; runs then give their ten items without pictures.
-    libvlc_media_player_t *player() const { return m_player.get(); }
+    libvlc_media_player_t *player(int index = 0) const { return m_players.at(std::size_t(index)).get(); }
 
     // Starts a run over `source` (copied now) that writes its snapshots to "snapshot.png" in
     // `snapshotFolder` and hands each of its ten items to `onItem` on `receiver`'s thread, in pass
     // order. An item arrives only while its run is the latest one started here and has not been
     // cancelled: one that a run queued before a restart, a cancel or the engine's release is
     // dropped on arrival. `receiver` must outlive this engine (the engine waits for its runs).
-    // Runs share the one player one after another: a new run waits until the older ones have
-    // let go of it, which a cancelled run does promptly.
+    // Runs share the players one after another: a new run waits until the older ones have let
+    // go of them, which a cancelled run does promptly.
     std::shared_ptr<BackgroundTask> startRun(const QString &source, const QString &snapshotFolder,
                                              QObject *receiver, ItemCallback onItem);
 
@@ -61,7 +67,7 @@ public:
 
     static QString snapshotFileName() { return QStringLiteral("snapshot.png"); }
 
-    // For the runs: the player is theirs between a successful claim and the release.
+    // For the runs: the players are theirs between a successful claim and the release.
     bool tryClaimPlayer();
     void releasePlayer();
 
@@ -71,7 +77,7 @@ private:
     const Seeking m_seeking;
     const LatestRun m_latestRun = std::make_shared<std::atomic<quint64>>(0);
     TPasLibVlc m_vlc;
-    LibVlcPlayerPtr m_player;
+    std::array<LibVlcPlayerPtr, playerCount> m_players;
     std::atomic<bool> m_playerClaimed{false};
 
     std::mutex m_runsMutex;

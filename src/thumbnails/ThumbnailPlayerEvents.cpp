@@ -11,6 +11,7 @@ namespace {
 constexpr libvlc_event_type_t watchedEvents[] = {
     libvlc_MediaPlayerPlaying,   libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
     libvlc_MediaPlayerVout,      libvlc_MediaPlayerESAdded,    libvlc_MediaPlayerSnapshotTaken,
+    libvlc_MediaPlayerTimeChanged,
 };
 
 } // namespace
@@ -39,6 +40,7 @@ void ThumbnailPlayerEvents::newInput()
 {
     playing = false;
     ended = false;
+    timeReports = 0;
 }
 
 // Engine thread: only notes what happened and wakes the worker; it never calls the engine.
@@ -61,6 +63,10 @@ void ThumbnailPlayerEvents::onEvent(const libvlc_event_t *event, void *self)
         ++events->streams;
         if (event->u.media_player_es_changed.i_type == libvlc_track_video)
             ++events->videoStreams;
+        break;
+    case libvlc_MediaPlayerTimeChanged:
+        events->lastTime = event->u.media_player_time_changed.new_time;
+        ++events->timeReports;
         break;
     case libvlc_MediaPlayerSnapshotTaken: {
         const char *file = event->u.media_player_snapshot_taken.psz_filename;

@@ -31,6 +31,9 @@ public:
     std::atomic<int> videoOutputs{0};
     std::atomic<int> videoStreams{0};
     std::atomic<int> streams{0};
+    // Time reports of the current input (they come once it plays) and the latest time, in ms.
+    std::atomic<int> timeReports{0};
+    std::atomic<qint64> lastTime{0};
     // Snapshots written to our file (the event goes to every player of the instance).
     std::atomic<int> snapshots{0};
 

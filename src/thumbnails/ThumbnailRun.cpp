@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <stdexcept>
+#include <thread>
 
 namespace quorin {
 
@@ -94,92 +95,129 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const
 {
 }
 
+// One player of the run with what it has reported and the media it plays. Its members go in
+// reverse: the player stops before its reports are detached.
+struct ThumbnailRun::Lane {
+    Lane(libvlc_media_player_t *lanePlayer, BackgroundTask &task, const QByteArray &snapshotPath)
+        : player(lanePlayer)
+        , events(lanePlayer, task, snapshotPath)
+        , stop(lanePlayer)
+    {
+    }
+    Q_DISABLE_COPY_MOVE(Lane)
+
+    libvlc_media_player_t *const player;
+    ThumbnailPlayerEvents events;
+    PlayerStop stop;
+    std::unique_ptr<const TPasLibVlcMedia> media;
+};
+
 void ThumbnailRun::operator()(BackgroundTask &task)
 {
-    // An older run may still be winding down on the player; it lets go promptly once cancelled.
+    // An older run may still be winding down on the players; it lets go promptly once cancelled.
     if (!task.waitUntil([this] { return m_engine->tryClaimPlayer(); }, playerClaimTimeout)) {
         if (task.isCancelRequested())
             return;
         throw std::runtime_error("the thumbnail player stayed busy");
     }
     const PlayerClaim claim(*m_engine);
-    libvlc_media_player_t *const player = m_engine->player();
 
-    // Declared first of what follows: the file goes last, after the player has stopped.
+    // Declared first of what follows: the file goes last, after the players have stopped.
     struct SnapshotRemoval {
         const ThumbnailRun *run;
         ~SnapshotRemoval() { run->removeSnapshot(); }
     } const removal{this};
     removeSnapshot();
 
-    ThumbnailPlayerEvents events(player, task, m_snapshotPathUtf8);
-    PlayerStop stop(player);
-    std::unique_ptr<const TPasLibVlcMedia> media;
+    static_assert(ThumbnailEngine::playerCount == 2);
+    Lane first(m_engine->player(0), task, m_snapshotPathUtf8);
+    Lane second(m_engine->player(1), task, m_snapshotPathUtf8);
 
     // The engine is given only what it can try safely: an existing file or an address with a scheme.
     // A bare name of a missing file makes it probe every access module, and one of them never gives
     // up and crashes when stopped.
     // Without the private folder there is nowhere safe to write a snapshot: no pictures then.
-    bool hasVideo = false;
-    if (player && engineCanTry(m_source) && !m_snapshotFolderMissing) {
-        media = openAt(events, 0);
-        if (media) {
-            stop.arm();
-            hasVideo = waitForVideo(task, events);
-            if (!hasVideo)
-                stop.now();
+    if (first.player && engineCanTry(m_source) && !m_snapshotFolderMissing) {
+        openAt(first, 0);
+        if (first.media) {
+            m_hasVideo = waitForVideo(task, first);
+            if (!m_hasVideo)
+                first.stop.now();
         }
     }
-    const qint64 length = hasVideo ? libvlc_media_player_get_length(player) : 0;
-    const bool seekable = hasVideo && length > 0 && libvlc_media_player_is_seekable(player) != 0;
+    m_lengthMs = m_hasVideo ? libvlc_media_player_get_length(first.player) : 0;
+    m_seekable = m_lengthMs > 0 && libvlc_media_player_is_seekable(first.player) != 0;
 
-    for (int pass = 0; pass < passCount; ++pass) {
+    // With more than the first picture to take, each player takes every other pass on a thread of
+    // its own: one opens its next position while the other's picture is taken.
+    if (!m_seekable) {
+        runPasses(task, first, 0, 1);
+        return;
+    }
+    const std::jthread other([this, &task, &second] { runPasses(task, second, 1, ThumbnailEngine::playerCount); });
+    runPasses(task, first, 0, ThumbnailEngine::playerCount);
+}
+
+void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, int step)
+{
+    for (int pass = firstPass; pass < passCount; pass += step) {
         if (task.isCancelRequested())
+            return;
+        // Every pass after the first opens the media anew at its own time: a fresh input has no
+        // picture of another position that a snapshot could catch, and shows the sought picture
+        // however the format seeks. Without a length or seeking those passes stay without picture.
+        bool atPosition = m_hasVideo && pass == 0;
+        if (m_seekable && pass > 0) {
+            const double startMs = double(passPosition(pass)) * double(m_lengthMs);
+            openAt(lane, startMs / 1000.0);
+            atPosition = lane.media && waitForStartTime(task, lane, qint64(startMs))
+                && waitForOutput(task, lane, openTimeout);
+        }
+        // Pictures are taken and handed over in pass order, one at a time: they share one file.
+        // Each pass ends within its bounded waits; one that never hands over has gone wrong.
+        if (!task.waitUntil([&] { return m_turn == pass; }, playerClaimTimeout))
             return;
         ThumbnailItem item;
         item.runId = task.id();
         item.percent = 10 * pass;
-        item.hasVideo = hasVideo;
-        // Every pass after the first opens the media anew at its own time: a fresh input has no
-        // picture of another position that a snapshot could catch, and shows the sought picture
-        // however the format seeks. Without a length or seeking those passes stay without picture.
-        bool atPosition = hasVideo && pass == 0;
-        if (hasVideo && pass > 0 && seekable) {
-            media = openAt(events, double(passPosition(pass)) * double(length) / 1000.0);
-            atPosition = media && waitForOutput(task, events, openTimeout);
-        }
+        item.hasVideo = m_hasVideo;
         if (atPosition)
-            snapshotWithin(task, events, item, snapshotBudget);
+            snapshotWithin(task, lane, item, snapshotBudget);
         removeSnapshot();
         if (task.isCancelRequested())
             return;
         deliver(task, item);
+        m_turn = pass + 1;
+        task.notify();
     }
+    // Nothing of this player plays on while the other one finishes.
+    lane.stop.now();
 }
 
-std::unique_ptr<const TPasLibVlcMedia> ThumbnailRun::openAt(ThumbnailPlayerEvents &events, double startSeconds)
+void ThumbnailRun::openAt(Lane &lane, double startSeconds)
 {
-    libvlc_media_player_t *const player = m_engine->player();
-    auto media = std::make_unique<const TPasLibVlcMedia>(&m_engine->Vlc(), m_source);
-    if (!media->MD())
-        return nullptr;
+    lane.media = std::make_unique<const TPasLibVlcMedia>(&m_engine->Vlc(), m_source);
+    if (!lane.media->MD()) {
+        lane.media.reset();
+        return;
+    }
     if (startSeconds > 0) {
-        libvlc_media_add_option(media->MD(), QByteArrayLiteral(":start-time=")
-                                                 .append(QByteArray::number(startSeconds, 'f', 3))
-                                                 .constData());
+        libvlc_media_add_option(lane.media->MD(), QByteArrayLiteral(":start-time=")
+                                                      .append(QByteArray::number(startSeconds, 'f', 3))
+                                                      .constData());
         if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
-            libvlc_media_add_option(media->MD(), ":input-fast-seek");
+            libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
     }
     // Replacing the media stops the input of the previous pass; its reports are over by then.
-    libvlc_media_player_set_media(player, media->MD());
-    events.newInput();
-    libvlc_media_player_play(player);
-    return media;
+    libvlc_media_player_set_media(lane.player, lane.media->MD());
+    lane.events.newInput();
+    lane.stop.arm();
+    libvlc_media_player_play(lane.player);
 }
 
-bool ThumbnailRun::waitForVideo(BackgroundTask &task, ThumbnailPlayerEvents &events)
+bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)
 {
-    libvlc_media_player_t *const player = m_engine->player();
+    ThumbnailPlayerEvents &events = lane.events;
     if (!task.waitUntil([&] { return events.videoOutputEvents > 0 || events.ended || events.playing; }, openTimeout))
         return false;
 
@@ -187,22 +225,22 @@ bool ThumbnailRun::waitForVideo(BackgroundTask &task, ThumbnailPlayerEvents &eve
     // as such once no stream has been added for a short while.
     const auto videoKnown = [&] { return events.videoOutputEvents > 0 || events.videoStreams > 0; };
     int streamsSeen = -1;
-    while (!videoKnown() && !events.ended && events.streams != streamsSeen && videoTrackCount(player) == 0) {
+    while (!videoKnown() && !events.ended && events.streams != streamsSeen && videoTrackCount(lane.player) == 0) {
         streamsSeen = events.streams;
         task.waitUntil([&] { return videoKnown() || events.ended || events.streams != streamsSeen; }, noVideoGrace);
         if (task.isCancelRequested())
             return false;
     }
-    if (!videoKnown() && videoTrackCount(player) == 0)
+    if (!videoKnown() && videoTrackCount(lane.player) == 0)
         return false;
-    if (!waitForOutput(task, events, openTimeout))
+    if (!waitForOutput(task, lane, openTimeout))
         return false;
 
     // The snapshot keeps the frame's aspect ratio along the longer side; letterboxing fills in
     // the shorter one.
     unsigned width = 0;
     unsigned height = 0;
-    if (libvlc_video_get_size(player, 0, &width, &height) == 0 && height > width) {
+    if (libvlc_video_get_size(lane.player, 0, &width, &height) == 0 && height > width) {
         m_snapshotWidth = 0;
         m_snapshotHeight = thumbnailSide;
     } else {
@@ -212,13 +250,25 @@ bool ThumbnailRun::waitForVideo(BackgroundTask &task, ThumbnailPlayerEvents &eve
     return true;
 }
 
-bool ThumbnailRun::waitForOutput(BackgroundTask &task, ThumbnailPlayerEvents &events, int ms)
+bool ThumbnailRun::waitForStartTime(BackgroundTask &task, Lane &lane, qint64 startMs)
 {
-    libvlc_media_player_t *const player = m_engine->player();
+    // The input reads its first block, and may show its picture at once, before it seeks its start
+    // time; a snapshot taken then would show the media's beginning. Its time is reported once it
+    // plays, and a time past what that first block can hold shows that it plays the sought part.
+    const qint64 sought = qMin<qint64>(startMs, firstBlockMs);
+    const ThumbnailPlayerEvents &events = lane.events;
+    return task.waitUntil([&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
+                          openTimeout)
+        && !events.ended;
+}
+
+bool ThumbnailRun::waitForOutput(BackgroundTask &task, Lane &lane, int ms)
+{
+    ThumbnailPlayerEvents &events = lane.events;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (libvlc_media_player_has_vout(player) > 0)
+        if (libvlc_media_player_has_vout(lane.player) > 0)
             return true;
         const int left = ms - int(clock.elapsed());
         if (left <= 0 || events.ended || task.isCancelRequested())
@@ -230,36 +280,37 @@ bool ThumbnailRun::waitForOutput(BackgroundTask &task, ThumbnailPlayerEvents &ev
     }
 }
 
-bool ThumbnailRun::snapshotWithin(BackgroundTask &task, ThumbnailPlayerEvents &events, ThumbnailItem &item, int ms)
+bool ThumbnailRun::snapshotWithin(BackgroundTask &task, Lane &lane, ThumbnailItem &item, int ms)
 {
     // Each request waits up to half a second in the engine for the next picture; decoding from a
     // distant keyframe to the sought one can take longer.
     QElapsedTimer clock;
     clock.start();
     do {
-        if (task.isCancelRequested() || !waitForOutput(task, events, openTimeout))
+        if (task.isCancelRequested() || !waitForOutput(task, lane, openTimeout))
             return false;
-        if (snapshotTaken(task, events, item))
+        if (snapshotTaken(task, lane, item))
             return true;
     } while (clock.elapsed() < ms);
     return false;
 }
 
-bool ThumbnailRun::snapshotTaken(BackgroundTask &task, ThumbnailPlayerEvents &events, ThumbnailItem &item)
+bool ThumbnailRun::snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem &item)
 {
     // A fresh file each time: a picture left by an earlier pass must never stand for this one.
     removeSnapshot();
-    const int before = events.snapshots;
+    // Every player of the engine hears of every snapshot; only one is asked for at a time.
+    const int before = lane.events.snapshots;
     // The engine writes the file and reports it before the call returns, or gives up after about
     // half a second; the wait for the report is only a safety margin.
-    const int result = libvlc_video_take_snapshot(m_engine->player(), 0, m_snapshotPathUtf8.constData(),
-                                                  m_snapshotWidth, m_snapshotHeight);
+    const int result = libvlc_video_take_snapshot(lane.player, 0, m_snapshotPathUtf8.constData(), m_snapshotWidth,
+                                                  m_snapshotHeight);
     if (result != 0) {
         // Refused at once (no output at this instant): give the engine a moment before asking again.
         task.waitFor(outputPoll);
         return false;
     }
-    if (!task.waitUntil([&] { return events.snapshots != before; }, snapshotReportTimeout))
+    if (!task.waitUntil([&] { return lane.events.snapshots != before; }, snapshotReportTimeout))
         return false;
     QString error;
     item.picture = readSnapshot(m_snapshotPath, &error);

@@ -5,16 +5,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
-
-class TPasLibVlcMedia;
 
 namespace quorin {
 
-class ThumbnailPlayerEvents;
 
 // The procedure of one thumbnail run: ten passes at 0.0, 0.1, … 0.9 of the media, each handing one
-// item to the receiver's thread, in order. It waits for what the engine reports (video output,
+// item to the receiver's thread, in order. The passes alternate between the engine's players, so
+// that one opens its position while the other's picture is taken. It waits for what the engine reports (video output,
 // snapshot written) rather than for fixed times, every wait bounded and cut short by a cancel
 // request.
 class ThumbnailRun final
@@ -27,6 +26,8 @@ public:
     // Once playing, how long no new stream may appear before media without video is taken as such.
     static constexpr int noVideoGrace = 250;
     static constexpr int snapshotReportTimeout = 250;
+    // More media time than an input reads before it seeks its start time.
+    static constexpr int firstBlockMs = 1000;
     // How long a pass keeps asking for its snapshot.
     static constexpr int snapshotBudget = 5000;
     static constexpr int passCount = 10;
@@ -43,11 +44,15 @@ public:
     static float passPosition(int pass) { return float(pass * 0.1); }
 
 private:
-    std::unique_ptr<const TPasLibVlcMedia> openAt(ThumbnailPlayerEvents &events, double startSeconds);
-    bool waitForVideo(BackgroundTask &task, ThumbnailPlayerEvents &events);
-    bool waitForOutput(BackgroundTask &task, ThumbnailPlayerEvents &events, int ms);
-    bool snapshotWithin(BackgroundTask &task, ThumbnailPlayerEvents &events, ThumbnailItem &item, int ms);
-    bool snapshotTaken(BackgroundTask &task, ThumbnailPlayerEvents &events, ThumbnailItem &item);
+    struct Lane;
+
+    void runPasses(BackgroundTask &task, Lane &lane, int firstPass, int step);
+    void openAt(Lane &lane, double startSeconds);
+    bool waitForVideo(BackgroundTask &task, Lane &lane);
+    bool waitForStartTime(BackgroundTask &task, Lane &lane, qint64 startMs);
+    bool waitForOutput(BackgroundTask &task, Lane &lane, int ms);
+    bool snapshotWithin(BackgroundTask &task, Lane &lane, ThumbnailItem &item, int ms);
+    bool snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem &item);
     void deliver(BackgroundTask &task, const ThumbnailItem &item);
     void removeSnapshot() const;
 
@@ -59,6 +64,12 @@ private:
     QObject *m_receiver;
     std::shared_ptr<const ThumbnailEngine::ItemCallback> m_onItem;
     ThumbnailEngine::LatestRun m_latestRun;
+    // What the first pass found out, for every pass.
+    qint64 m_lengthMs = 0;
+    bool m_hasVideo = false;
+    bool m_seekable = false;
+    // The pass whose picture is taken and handed over next.
+    std::atomic<int> m_turn{0};
     unsigned m_snapshotWidth = 0;
     unsigned m_snapshotHeight = 0;
 };

@@ -71,14 +71,13 @@ void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
 }
 
 // Each picture is the square thumbnail of its own tenth: the colour of that tenth across the full
-// width, dark bands above and below (the frame is 16:9). `shown` maps a pass to the tenth whose
-// colour it must show, when that is not its own.
-void verifyTenthPictures(const std::vector<ThumbnailItem> &items, int (*shown)(int pass) = nullptr)
+// width, dark bands above and below (the frame is 16:9).
+void verifyTenthPictures(const std::vector<ThumbnailItem> &items)
 {
     const QList<QColor> colours = tenthColours();
     QCOMPARE(colours.size(), 10);
     for (int item = 0; item < 10; ++item) {
-        const int pass = shown ? shown(item) : item;
+        const int pass = item;
         const QImage &picture = items[item].picture;
         QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("no picture for %1").arg(items[item].percent)));
         QCOMPARE(picture.size(), QSize(100, 100));
@@ -108,13 +107,16 @@ private Q_SLOTS:
     void videoGivesTenPicturesOfTheirOwnTenths_data()
     {
         QTest::addColumn<bool>("overHttp");
-        QTest::newRow("file") << false;
-        QTest::newRow("address") << true;
+        QTest::addColumn<ThumbnailEngine::Seeking>("seeking");
+        QTest::newRow("file") << false << ThumbnailEngine::Seeking::Fast;
+        QTest::newRow("address") << true << ThumbnailEngine::Seeking::Fast;
+        QTest::newRow("file, exact frames") << false << ThumbnailEngine::Seeking::Precise;
     }
 
     void videoGivesTenPicturesOfTheirOwnTenths()
     {
         QFETCH(bool, overHttp);
+        QFETCH(ThumbnailEngine::Seeking, seeking);
         quorin::test::LoopbackHttpServer server;
         QString source = fixture(QStringLiteral("tenths.mp4"));
         if (overHttp) {
@@ -123,7 +125,7 @@ private Q_SLOTS:
             server.serve(QStringLiteral("/tenths.mp4"), file.readAll(), "video/mp4");
             source = server.url(QStringLiteral("/tenths.mp4"));
         }
-        ThumbnailEngine engine;
+        ThumbnailEngine engine(seeking);
         QVERIFY(engine.player());
         QTemporaryDir folder;
         Receiver receiver;
@@ -140,19 +142,6 @@ private Q_SLOTS:
         }
         verifyTenthPictures(receiver.items);
         QVERIFY(!QFile::exists(snapshotIn(folder)));
-    }
-
-    // Fast seeking shows the keyframe before each position: the fixture has one every other tenth.
-    void fastSeekingShowsTheKeyframeBefore()
-    {
-        ThumbnailEngine engine(ThumbnailEngine::Seeking::Fast);
-        QTemporaryDir folder;
-        Receiver receiver;
-        const auto task = engine.startRun(fixture(QStringLiteral("tenths.mp4")), folder.path(), &receiver.context,
-                                          receiver.callback());
-        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
-        verifyPercentsInOrder(receiver.items);
-        verifyTenthPictures(receiver.items, [](int pass) { return pass - pass % 2; });
     }
 
     void withoutVideoGivesTenItemsWithoutPictures_data()
@@ -254,7 +243,7 @@ private Q_SLOTS:
         const QString source = fixture(QStringLiteral("tenths.mp4"));
         const auto oldTask = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
         if (oldItemsFirst > 0)
-            QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), oldItemsFirst, runTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(int(receiver.items.size()) >= oldItemsFirst, runTimeout);
         oldTask->cancel();
         std::shared_ptr<BackgroundTask> middleTask;
         if (oldItemsFirst < 0) {

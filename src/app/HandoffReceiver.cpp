@@ -1,5 +1,7 @@
 // The running instance's receiver: sources that other starts handed over, opened one by one.
 #include "platform/HandoffInbox.h"
+#include "platform/HandoffWatcher.h"
+#include "platform/PrivateFolderKeeper.h"
 #include "ui/TForm2.h"
 
 #include <QScopeGuard>
@@ -17,9 +19,11 @@ void TForm2::Timer3Timer()
         Timer3->start();
         m_inHandoffTick = false;
     });
-    if (m_privateFolder.isEmpty())
+    if (!m_folderKeeper)
         return; // the start already said why there is no usable folder
-    const QList<quorin::HandoffResult> results = quorin::HandoffInbox::takeAll(m_privateFolder);
+    if (!keepPrivateFolder())
+        return;
+    const QList<quorin::HandoffResult> results = quorin::HandoffInbox::takeAll(m_folderKeeper->fd(), m_privateFolder);
     for (const quorin::HandoffResult &result : results) {
         if (!result.ok())
             continue;
@@ -31,4 +35,38 @@ void TForm2::Timer3Timer()
         showError(QStringLiteral("A source handed over by another start could not be opened.\n\n%1\n%2")
                       .arg(failure.path, failure.error));
     }
+}
+
+// False while the folder is gone or another instance receives in its place.
+bool TForm2::keepPrivateFolder()
+{
+    const quorin::PrivateFolderKeeper::Check folder = m_folderKeeper->check();
+    if (!folder.report.isEmpty()) {
+        // Also in the session's log, where a clean-up that keeps removing it can be traced.
+        qWarning("quorin: %s", qUtf8Printable(folder.report));
+        showError(folder.report);
+    }
+    if (folder.restored)
+        watchPrivateFolder();
+    return folder.state == quorin::PrivateFolderKeeper::State::Usable;
+}
+
+void TForm2::watchPrivateFolder()
+{
+    if (m_handoffWatcher) {
+        // The old watcher's own signal may have led here: it goes once that has returned.
+        disconnect(m_handoffWatcher, nullptr, this, nullptr);
+        m_handoffWatcher->deleteLater();
+    }
+    // The poll finds every hand-off in the end; the watcher only saves the wait.
+    m_handoffWatcher = new quorin::HandoffWatcher(m_privateFolder, this);
+    const auto tick = [this] { guarded([this] { Timer3Timer(); }); };
+    connect(m_handoffWatcher, &quorin::HandoffWatcher::handoffAppeared, this, tick);
+    connect(m_handoffWatcher, &quorin::HandoffWatcher::folderGone, this, tick);
+}
+
+void TForm2::keepInstanceLock(quorin::InstanceLock &lock)
+{
+    if (m_folderKeeper)
+        m_folderKeeper->setLock(&lock);
 }

@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(applicationIcon());
         QApplication::setStyle(QStringLiteral("Fusion"));
         auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
+        Form2->keepInstanceLock(lock);
         Form2->show();
         int exitCode = QApplication::exec();
         // The lock goes before the window is destroyed: a new start may take over from here on.

@@ -138,27 +138,33 @@ bool HandoffInbox::decode(const QByteArray &bytes, QString &source)
 
 QList<HandoffResult> HandoffInbox::takeAll(const QString &folder)
 {
+    UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folderFd.isValid())
+        return {HandoffResult {folder, {}, QStringLiteral("the folder cannot be opened: %1").arg(systemError(errno))}};
+    return takeAll(folderFd.get(), folder);
+}
+
+QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder)
+{
     QList<HandoffResult> results;
     const auto folderFailure = [&](const QString &reason) {
         results << HandoffResult {folder, {}, reason};
         return results;
     };
 
-    UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folderFd.isValid())
-        return folderFailure(QStringLiteral("the folder cannot be opened: %1").arg(systemError(errno)));
+    // Checked at every tick: the folder's mode may have been changed since it was opened.
     struct stat status = {};
-    if (::fstat(folderFd.get(), &status) != 0)
+    if (::fstat(folderFd, &status) != 0)
         return folderFailure(QStringLiteral("the folder cannot be examined: %1").arg(systemError(errno)));
     if (const auto problem = folderStatusProblem(status, ::getuid()))
         return folderFailure(QStringLiteral("the folder is not safe to use: %1").arg(QString::fromStdString(*problem)));
 
     QString error;
-    const QList<QByteArray> names = matchingNames(folderFd.get(), error);
+    const QList<QByteArray> names = matchingNames(folderFd, error);
     if (!error.isEmpty())
         return folderFailure(error);
     for (const QByteArray &name : names) {
-        HandoffResult result = take(folderFd.get(), folder, name);
+        HandoffResult result = take(folderFd, folder, name);
         if (!result.path.isEmpty())
             results << std::move(result);
     }

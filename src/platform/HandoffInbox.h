@@ -31,6 +31,8 @@ public:
     // Directories, links and other users' files are skipped. Each taken file is deleted; a file
     // that fails stays and never keeps the files after it from being handled.
     static QList<HandoffResult> takeAll(const QString &folder);
+    // The same through a folder that was opened and checked already; `folder` names it in results.
+    static QList<HandoffResult> takeAll(int folderFd, const QString &folder);
 
     // The file's bytes to its source: a leading byte-order mark is dropped, the rest must be
     // strict UTF-8. False when it is not.

@@ -19,8 +19,9 @@ HandoffWatcher::HandoffWatcher(const QString &folder, QObject *parent)
     if (m_inotify < 0)
         return;
     // A writer renames its finished file into place; a file written in place is complete on close.
-    m_watch = ::inotify_add_watch(
-        m_inotify, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR | IN_DONT_FOLLOW);
+    // The folder's own removal or move is reported too: the receiver then repairs it at once.
+    m_watch = ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(),
+        IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW);
     if (m_watch < 0)
         return;
     m_notifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
@@ -38,6 +39,7 @@ void HandoffWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[8192];
     bool appeared = false;
+    bool gone = false;
     for (;;) {
         const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -49,8 +51,12 @@ void HandoffWatcher::readEvents()
             // After an overflow events were lost: let the receiver look anyway.
             if ((event->mask & IN_Q_OVERFLOW) || (event->len > 0 && handoff::matchesName(event->name)))
                 appeared = true;
-            if (event->mask & IN_IGNORED)
+            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF))
+                gone = true;
+            if (event->mask & IN_IGNORED) {
                 m_watch = -1; // the folder went away; the poll carries on alone
+                gone = true;
+            }
             offset += ssize_t(sizeof(inotify_event) + event->len);
         }
     }
@@ -58,6 +64,8 @@ void HandoffWatcher::readEvents()
         m_notifier->setEnabled(false);
     if (appeared)
         Q_EMIT handoffAppeared();
+    if (gone)
+        Q_EMIT folderGone();
 }
 
 } // namespace quorin

@@ -22,6 +22,8 @@ public:
 
 Q_SIGNALS:
     void handoffAppeared();
+    // The watched folder was removed or moved away; this watcher sees nothing more of its name.
+    void folderGone();
 
 private:
     void readEvents();

@@ -2,8 +2,8 @@
 
 #include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
-#include "platform/HandoffWatcher.h"
 #include "platform/KeepAwake.h"
+#include "platform/PrivateFolderKeeper.h"
 #include "platform/instance/RuntimeFolder.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "ui/TComboTrackBar.h"
@@ -29,16 +29,16 @@
 
 namespace {
 
-// Made (0700) and checked when missing, as the program's start does; empty when it fails the check.
-QString openPrivateFolder()
+// Made (0700) and checked when missing, as the program's start does; none when it fails the check.
+std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder()
 {
     quorin::RuntimeFolder folder;
     std::string error;
     if (!folder.open(error)) {
         qWarning("quorin: %s", error.c_str());
-        return {};
+        return nullptr;
     }
-    return QFile::decodeName(folder.path().c_str());
+    return std::make_unique<quorin::PrivateFolderKeeper>(std::move(folder));
 }
 
 } // namespace
@@ -46,7 +46,8 @@ QString openPrivateFolder()
 TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
-    , m_privateFolder(openPrivateFolder())
+    , m_folderKeeper(openPrivateFolder())
+    , m_privateFolder(m_folderKeeper ? m_folderKeeper->path() : QString())
     , m_keepAwake(std::make_unique<quorin::KeepAwake>())
 {
     setObjectName(QStringLiteral("Form2"));
@@ -97,9 +98,7 @@ void TForm2::connectHandlers()
     onSignal(Timer2, &QTimer::timeout, &TForm2::Timer2Timer);
     Timer2->setInterval(singleClickWaitMs());
     onSignal(Timer3, &QTimer::timeout, &TForm2::Timer3Timer);
-    // The poll finds every hand-off in the end; the watcher only saves the wait.
-    m_handoffWatcher = new quorin::HandoffWatcher(m_privateFolder, this);
-    onSignal(m_handoffWatcher, &quorin::HandoffWatcher::handoffAppeared, &TForm2::Timer3Timer);
+    watchPrivateFolder();
     onSignal(ComboBox1, &QComboBox::currentIndexChanged, &TForm2::ComboBox1Change);
     onSignal(ComboTrackBar1, &TComboTrackBar::Change, &TForm2::ComboTrackBar1Change);
     onSignal(ListView1, &QListWidget::currentRowChanged, &TForm2::ListView1Change);

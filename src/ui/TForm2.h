@@ -13,7 +13,9 @@
 namespace quorin {
 class BackgroundTask;
 class HandoffWatcher;
+class InstanceLock;
 class KeepAwake;
+class PrivateFolderKeeper;
 class ThumbnailEngine;
 } // namespace quorin
 
@@ -159,6 +161,8 @@ public:
 
     // Sources handed over by a second start.
     void Timer3Timer();
+    // The running instance's lock: the receiver takes it again should the private folder be removed.
+    void keepInstanceLock(quorin::InstanceLock &lock);
 
     // Speed, volume and keep-awake.
     void ComboBox1Change();
@@ -183,9 +187,13 @@ private:
     void connectHandlers();
     void showError(const QString &message);
     void setFullScreen(bool on);
+    void watchPrivateFolder();
+    bool keepPrivateFolder();
     bool videoAreaEvent(QEvent *event);
 
     QStringList m_arguments;
+    // Made again, with the instance lock, should a clean-up remove it while the window runs.
+    std::unique_ptr<quorin::PrivateFolderKeeper> m_folderKeeper;
     // The program's own folder, which only this user can reach: hand-offs and snapshots.
     QString m_privateFolder;
     std::unique_ptr<quorin::KeepAwake> m_keepAwake;

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace quorin::test {
 
@@ -217,6 +218,49 @@ void XWindowProbe::requestClose(unsigned long window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XFlush(m_display);
+}
+
+bool XWindowProbe::isDialog(unsigned long window)
+{
+    const Atom windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(
+            m_display, window, windowType, 0, 16, False, XA_ATOM, &type, &format, &count, &remaining, &data)
+            == Success
+        && data && format == 32) {
+        const auto *types = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || types[i] == dialog;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+void XWindowProbe::click(unsigned long window, QPoint at, unsigned int button)
+{
+    ::Window child = 0;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), at.x(), at.y(), &x, &y, &child);
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XWindowProbe::pressKey(unsigned long keysym)
+{
+    const KeyCode code = XKeysymToKeycode(m_display, KeySym(keysym));
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XSync(m_display, False);
 }
 
 } // namespace quorin::test

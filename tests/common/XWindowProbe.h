@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -37,6 +38,8 @@ public:
     QString title(unsigned long window);
     // The class part of WM_CLASS, by which task bars match a window to its desktop entry.
     QString windowClass(unsigned long window);
+    // Whether the window says it is a dialog (a message box, say) rather than a menu or a tip.
+    bool isDialog(unsigned long window);
     // The sizes of the pictures in _NET_WM_ICON, the icon that task bars show.
     QList<QSize> iconSizes(unsigned long window);
 
@@ -49,6 +52,11 @@ public:
 
     // Asks the window to close the way a window manager would (WM_DELETE_WINDOW).
     void requestClose(unsigned long window);
+
+    // Real input, as the X server's own devices would send it (XTest): a click at a point of the
+    // window, and a key (an X keysym) pressed and released wherever the keyboard goes now.
+    void click(unsigned long window, QPoint at, unsigned int button = 1);
+    void pressKey(unsigned long keysym);
 
 private:
     _XDisplay *m_display = nullptr;

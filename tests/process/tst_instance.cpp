@@ -1,7 +1,7 @@
 // The real programs, each test with its own runtime folder: the lock, the hand-off and the start
 // decision as the user meets them.
+#include "InstanceProcesses.h"
 #include "TestSupport.h"
-#include "XWindowProbe.h"
 
 #include "platform/instance/Guid.h"
 #include "platform/instance/Handoff.h"
@@ -12,132 +12,38 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using quorin::test::InstanceProcesses;
 using quorin::test::XWindowProbe;
 
-namespace {
-
-constexpr int startTimeoutMs = 20000;
-const QString entryProgram = QStringLiteral(QUORIN_BIN);
-const QString windowProgram = QStringLiteral(QUORIN_WINDOW_BIN);
-
-} // namespace
-
-class TestInstance final : public QObject
+class TestInstance final : public QObject, private InstanceProcesses
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<QTemporaryDir> m_runtime;
-    std::unique_ptr<QTemporaryDir> m_work;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-    XWindowProbe m_x;
-
-    QString folder() const { return m_runtime->filePath(QStringLiteral("quorin")); }
-
-    QStringList folderEntries() const
-    {
-        QStringList names
-            = QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        names.sort();
-        return names;
-    }
-
-    QStringList handoffFiles() const
-    {
-        return folderEntries().filter(
-            QRegularExpression(QStringLiteral("^quorin_msg_"), QRegularExpression::CaseInsensitiveOption));
-    }
-
-    QProcess *start(const QString &program, const QStringList &arguments, const QString &workingDirectory = {})
-    {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
-        environment.remove(QStringLiteral("QUORIN_LOCK_FD"));
-        process->setProcessEnvironment(environment);
-        process->setWorkingDirectory(workingDirectory.isEmpty() ? m_work->path() : workingDirectory);
-        process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(program, arguments);
-        m_processes.push_back(std::move(process));
-        return m_processes.back().get();
-    }
-
-    // A second start: returns its exit code (-1 when it did not end in time).
-    int runToEnd(const QStringList &arguments, const QString &workingDirectory = {}, QString *errorOutput = nullptr)
-    {
-        QProcess *process = start(entryProgram, arguments, workingDirectory);
-        if (!process->waitForFinished(10000))
-            return -1;
-        if (errorOutput)
-            *errorOutput = QString::fromLocal8Bit(process->readAllStandardError());
-        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    }
-
-    // The running instance's main window once it is shown, or a window with id 0.
-    XWindowProbe::Window waitForWindow(QProcess *process)
-    {
-        const QDeadlineTimer deadline(startTimeoutMs);
-        while (process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            const XWindowProbe::Window window = m_x.mainWindowOf(process->processId());
-            if (window.id != 0)
-                return window;
-            QTest::qWait(50);
-        }
-        return {};
-    }
-
-    QString copyOfVideo(const QString &directory, const QString &name)
-    {
-        const QString path = directory + QLatin1Char('/') + name;
-        QFile::copy(quorin::test::fixture(QStringLiteral("video.mp4")), path);
-        return path;
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_x.isConnected(), "needs an X server (DISPLAY)");
-        QVERIFY(QFile::exists(entryProgram));
-        QVERIFY(QFile::exists(windowProgram));
+        QVERIFY(QFile::exists(entryProgram()));
+        QVERIFY(QFile::exists(windowProgram()));
     }
 
-    void init()
-    {
-        m_runtime = std::make_unique<QTemporaryDir>();
-        m_work = std::make_unique<QTemporaryDir>();
-        QCOMPARE(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0700), 0);
-    }
-
-    void cleanup()
-    {
-        for (const auto &process : m_processes) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-        m_processes.clear();
-    }
+    void init() { setUpSandbox(); }
+    void cleanup() { tearDownSandbox(); }
 
     void killedInstanceDoesNotBlockTheNextStart()
     {
-        QProcess *first = start(entryProgram, {});
+        QProcess *first = start(entryProgram(), {});
         QVERIFY(waitForWindow(first).id != 0);
         first->kill(); // SIGKILL: no clean-up of its own
         QVERIFY(first->waitForFinished(5000));
         QVERIFY(folderEntries().contains(QStringLiteral("quorin_lockfile.tmp")));
 
-        QProcess *next = start(entryProgram, {});
+        QProcess *next = start(entryProgram(), {});
         const XWindowProbe::Window window = waitForWindow(next);
         QVERIFY(window.id != 0);
         QCOMPARE(window.title, QStringLiteral("no title"));
@@ -146,7 +52,7 @@ private Q_SLOTS:
 
     void secondStartWithoutArgumentEndsSilently()
     {
-        QProcess *running = start(entryProgram, {});
+        QProcess *running = start(entryProgram(), {});
         QVERIFY(waitForWindow(running).id != 0);
         QString errorOutput;
         QCOMPARE(runToEnd({}, {}, &errorOutput), 0);
@@ -161,7 +67,7 @@ private Q_SLOTS:
     // can play there.
     void relativePathArrivesAbsoluteAndPlays()
     {
-        QProcess *running = start(entryProgram, {}, QStringLiteral("/"));
+        QProcess *running = start(entryProgram(), {}, QStringLiteral("/"));
         const XWindowProbe::Window window = waitForWindow(running);
         QVERIFY(window.id != 0);
         // Black until the first frame: only the control panel (about a sixth of the window) is lit.
@@ -228,84 +134,19 @@ private Q_SLOTS:
         const QString leftOver = copyOfVideo(m_work->path(), QStringLiteral("left over.mp4"));
         QVERIFY(quorin::handoff::write(runtimeFolder, guid, QFile::encodeName(leftOver).toStdString(), error));
 
-        QProcess *running = start(entryProgram, {copyOfVideo(m_work->path(), QStringLiteral("own argument.mp4"))});
+        QProcess *running = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("own argument.mp4"))});
         const XWindowProbe::Window window = waitForWindow(running);
         QVERIFY(window.id != 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("left over.mp4"), 5000);
         QCOMPARE(handoffFiles(), QStringList());
     }
 
-    void twentySecondStartsAtOnce()
-    {
-        QProcess *running = start(entryProgram, {});
-        const XWindowProbe::Window window = waitForWindow(running);
-        QVERIFY(window.id != 0);
-
-        // The running instance is held still while the twenty hand over, so that what they wrote
-        // can be counted before it is taken up.
-        QCOMPARE(::kill(pid_t(running->processId()), SIGSTOP), 0);
-        QStringList names;
-        QList<QProcess *> seconds;
-        for (int i = 0; i < 20; ++i) {
-            names << QStringLiteral("source %1.mp4").arg(i, 2, 10, QLatin1Char('0'));
-            seconds << start(entryProgram, {copyOfVideo(m_work->path(), names.last())});
-        }
-        for (QProcess *second : seconds) {
-            QVERIFY(second->waitForFinished(10000));
-            QCOMPARE(second->exitCode(), 0);
-        }
-        QSet<QString> handedOver;
-        for (const QString &file : handoffFiles()) {
-            QFile handoff(QDir(folder()).filePath(file));
-            QVERIFY(handoff.open(QIODevice::ReadOnly));
-            handedOver.insert(QFileInfo(QString::fromUtf8(handoff.readAll().mid(3))).fileName());
-        }
-        QCOMPARE(handedOver, QSet<QString>(names.cbegin(), names.cend()));
-
-        QCOMPARE(::kill(pid_t(running->processId()), SIGCONT), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(handoffFiles().isEmpty(), 10000);
-        // Each opens in place of the one before; one of them is what plays now.
-        QTRY_VERIFY_WITH_TIMEOUT(names.contains(m_x.title(window.id)), 30000);
-        QCOMPARE(running->state(), QProcess::Running);
-    }
-
-    void fiveStartsAtOnceMakeOneRunningInstance()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QList<QProcess *> starts;
-            for (int i = 0; i < 5; ++i)
-                starts << start(entryProgram, {});
-            QList<QProcess *> runningOnes;
-            QTRY_VERIFY_WITH_TIMEOUT(std::count_if(starts.cbegin(), starts.cend(),
-                                         [](QProcess *p) { return p->state() == QProcess::NotRunning; })
-                    >= 4,
-                10000);
-            QTest::qWait(300); // a second winner would have shown itself by now
-            for (QProcess *process : starts) {
-                if (process->state() != QProcess::NotRunning)
-                    runningOnes << process;
-                else
-                    QCOMPARE(process->exitCode(), 0);
-            }
-            QCOMPARE(runningOnes.size(), 1);
-            const XWindowProbe::Window window = waitForWindow(runningOnes.first());
-            QVERIFY(window.id != 0);
-
-            // Closing the window ends the instance cleanly: code 0 and the lock file gone.
-            m_x.requestClose(window.id);
-            QVERIFY(runningOnes.first()->waitForFinished(10000));
-            QCOMPARE(runningOnes.first()->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(runningOnes.first()->exitCode(), 0);
-            QCOMPARE(folderEntries(), QStringList());
-        }
-    }
-
     void windowProgramAloneTakesTheLock()
     {
-        QProcess *window = start(windowProgram, {});
+        QProcess *window = start(windowProgram(), {});
         QVERIFY(waitForWindow(window).id != 0);
         QCOMPARE(runToEnd({}), 0);
-        QProcess *secondWindow = start(windowProgram, {});
+        QProcess *secondWindow = start(windowProgram(), {});
         QVERIFY(secondWindow->waitForFinished(10000));
         QCOMPARE(secondWindow->exitCode(), 0);
         QCOMPARE(window->state(), QProcess::Running);

@@ -31,6 +31,9 @@ public:
     bool adopt(const RuntimeFolder &folder, int fd);
 
     bool isHeld() const { return m_fd.isValid(); }
+    // Whether the lock file's name in the folder still leads to the file held locked. False once
+    // the file or its folder was removed or replaced: the lock then keeps no other start out.
+    bool namesLockedFile() const;
     int fd() const { return m_fd.get(); }
     // Whether the descriptor survives exec; it does not by default, so that no child process of
     // ours keeps the lock alive.
@@ -43,8 +46,6 @@ public:
     void release();
 
 private:
-    bool namesLockedFile() const;
-
     UniqueFd m_folderFd;
     UniqueFd m_fd;
 };

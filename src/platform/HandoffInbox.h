@@ -32,6 +32,10 @@ public:
     // that fails stays and never keeps the files after it from being handled.
     static QList<HandoffResult> takeAll(const QString &folder);
 
+    // A hand-off file's whole content to its source, or to why it is none: more than maxFileSize
+    // bytes, or no valid text. Never both; the path is left to the caller.
+    static HandoffResult fromBytes(const QByteArray &bytes);
+
     // The file's bytes to its source: a leading byte-order mark is dropped, the rest must be
     // strict UTF-8. False when it is not.
     static bool decode(const QByteArray &bytes, QString &source);

@@ -36,7 +36,7 @@ fi
 # out: it starts a helper process after threads exist, which ThreadSanitizer cannot follow.
 if [[ "${QUORIN_SKIP_TSAN:-0}" != 1 ]]; then
   tsan_tests=(tst_backgroundtask tst_player tst_thumbnailrun)
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_WERROR=ON -DQUORIN_TSAN=ON \
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_TSAN=ON \
     -DQUORIN_BUILD_BENCH=OFF
   cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
   rm -rf build/tsan/reports && mkdir -p build/tsan/reports

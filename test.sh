@@ -25,3 +25,23 @@ if [[ "${QUORIN_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_headless ctest --test-dir build/asan --output-on-failure -j 1 -L 'unit|engine'
 fi
+
+# Fuzzing: the hand-off decoder, the shortcut-file reader and the source-name rules, each for a
+# bounded time from its seed corpus (scripts/fuzz.sh; QUORIN_FUZZ_SECONDS per target).
+if [[ "${QUORIN_SKIP_FUZZ:-0}" != 1 ]]; then
+  QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-25}"
+fi
+
+# ThreadSanitizer over the engine's event threads and the thumbnail runs. tst_keepawake is left
+# out: it starts a helper process after threads exist, which ThreadSanitizer cannot follow.
+if [[ "${QUORIN_SKIP_TSAN:-0}" != 1 ]]; then
+  tsan_tests=(tst_backgroundtask tst_player tst_thumbnailrun)
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_TSAN=ON \
+    -DQUORIN_BUILD_BENCH=OFF
+  cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
+  rm -rf build/tsan/reports && mkdir -p build/tsan/reports
+  # Reports go to files and are judged afterwards: only those with an access of ours fail.
+  TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp log_path=$PWD/build/tsan/reports/tsan exitcode=0" \
+    run_headless ctest --test-dir build/tsan --output-on-failure -j 1 -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+  scripts/tsan-check.sh build/tsan/reports/*
+fi

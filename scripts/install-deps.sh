@@ -8,7 +8,9 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
           libvlc-dev vlc-plugin-base vlc-plugin-video-output libegl-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev libxtst-dev)
+  # clang-14 and its runtime libraries (libFuzzer) for scripts/fuzz.sh.
+  packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev libxtst-dev clang-14
+             libclang-rt-14-dev)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux xdotool)

@@ -28,7 +28,7 @@ bool isOurRegularFile(const struct stat &status)
     return S_ISREG(status.st_mode) && status.st_uid == ::getuid();
 }
 
-// Reads at most one byte past the limit, so that a larger file is known as such.
+// Reads at most one buffer past the limit, so that a larger file is known as such.
 bool readLimited(int fd, QByteArray &bytes, QString &error)
 {
     bytes.clear();
@@ -44,10 +44,8 @@ bool readLimited(int fd, QByteArray &bytes, QString &error)
         if (got == 0)
             return true;
         bytes.append(buffer, qsizetype(got));
-        if (bytes.size() > HandoffInbox::maxFileSize) {
-            error = QStringLiteral("is larger than 1 MiB");
-            return false;
-        }
+        if (bytes.size() > HandoffInbox::maxFileSize)
+            return true;
     }
 }
 
@@ -101,11 +99,11 @@ HandoffResult take(int folderFd, const QString &folder, const QByteArray &encode
     QByteArray bytes;
     if (!readLimited(fd.get(), bytes, result.error))
         return result;
-    if (!HandoffInbox::decode(bytes, result.source)) {
-        result.error = QStringLiteral("does not hold valid UTF-8 text");
-        result.source.clear();
+    HandoffResult decoded = HandoffInbox::fromBytes(bytes);
+    result.source = std::move(decoded.source);
+    result.error = std::move(decoded.error);
+    if (!result.ok())
         return result;
-    }
     if (::unlinkat(folderFd, encodedName.constData(), 0) != 0) {
         result.error = QStringLiteral("cannot be deleted: %1").arg(systemError(errno));
         result.source.clear();
@@ -118,6 +116,16 @@ HandoffResult take(int folderFd, const QString &folder, const QByteArray &encode
 QString HandoffInbox::defaultFolder()
 {
     return QFile::decodeName(RuntimeFolder::defaultPath().c_str());
+}
+
+HandoffResult HandoffInbox::fromBytes(const QByteArray &bytes)
+{
+    HandoffResult result;
+    if (bytes.size() > maxFileSize)
+        result.error = QStringLiteral("is larger than 1 MiB");
+    else if (!decode(bytes, result.source))
+        result.error = QStringLiteral("does not hold valid UTF-8 text");
+    return result;
 }
 
 bool HandoffInbox::decode(const QByteArray &bytes, QString &source)

@@ -34,6 +34,10 @@ public:
     // The same through a folder that was opened and checked already; `folder` names it in results.
     static QList<HandoffResult> takeAll(int folderFd, const QString &folder);
 
+    // A hand-off file's whole content to its source, or to why it is none: more than maxFileSize
+    // bytes, or no valid text. Never both; the path is left to the caller.
+    static HandoffResult fromBytes(const QByteArray &bytes);
+
     // The file's bytes to its source: a leading byte-order mark is dropped, the rest must be
     // strict UTF-8. False when it is not.
     static bool decode(const QByteArray &bytes, QString &source);

@@ -130,7 +130,13 @@ QString readProfileString(
     const std::optional<QByteArray> data = readSmallRegularFile(fileName);
     if (!data)
         return limitedTo(defaultValue, bufferChars);
-    const std::optional<QString> value = findValue(decodeProfileText(*data), section, key);
+    return profileStringFromBytes(*data, section, key, defaultValue, bufferChars);
+}
+
+QString profileStringFromBytes(
+    const QByteArray &data, const QString &section, const QString &key, const QString &defaultValue, int bufferChars)
+{
+    const std::optional<QString> value = findValue(decodeProfileText(data), section, key);
     return limitedTo(value.value_or(defaultValue), bufferChars);
 }
 

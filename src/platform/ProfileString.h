@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quorin {
@@ -14,6 +15,10 @@ inline constexpr qint64 maxProfileFileBytes = qint64(4) * 1024 * 1024;
 // defaultValue (cut to the same length). The file is opened, read and closed within the call.
 // UTF-8 (with or without BOM) and UTF-16/UTF-32 with BOM are understood; ';' starts a comment line.
 QString readProfileString(const QString &fileName, const QString &section, const QString &key,
+    const QString &defaultValue = {}, int bufferChars = 2048);
+
+// The same reader over a file's content already in memory.
+QString profileStringFromBytes(const QByteArray &data, const QString &section, const QString &key,
     const QString &defaultValue = {}, int bufferChars = 2048);
 
 // The target address of an Internet shortcut file: section "InternetShortcut", key "URL",

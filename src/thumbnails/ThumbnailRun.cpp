@@ -1,13 +1,13 @@
 #include "thumbnails/ThumbnailRun.h"
 
 #include "engine/PasLibVlcMedia.h"
+#include "platform/MainThreadQueue.h"
 #include "thumbnails/SnapshotPicture.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QUrl>
 
 #include <stdexcept>
@@ -324,13 +324,10 @@ void ThumbnailRun::deliver(BackgroundTask &task, const ThumbnailItem &item)
         return;
     // Whether the item is still wanted is decided where it arrives: a restart or a cancel made
     // there after it was queued must keep it out.
-    QMetaObject::invokeMethod(
-        m_receiver,
-        [run = task.shared_from_this(), latest = m_latestRun, onItem = m_onItem, item] {
-            if (*latest == run->id() && !run->isCancelRequested() && *onItem)
-                (*onItem)(item);
-        },
-        Qt::QueuedConnection);
+    forceQueueStep(m_receiver, [run = task.shared_from_this(), latest = m_latestRun, onItem = m_onItem, item] {
+        if (*latest == run->id() && !run->isCancelRequested() && *onItem)
+            (*onItem)(item);
+    });
 }
 
 void ThumbnailRun::removeSnapshot() const

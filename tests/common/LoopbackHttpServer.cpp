@@ -11,15 +11,15 @@ LoopbackHttpServer::LoopbackHttpServer()
 {
     moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(this, &LoopbackHttpServer::start, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, "start", Qt::BlockingQueuedConnection);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
-    QMetaObject::invokeMethod(
-        this, [this] { delete m_server; m_server = nullptr; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, "stop", Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+    const std::lock_guard lock(m_mutex);
 }
 
 void LoopbackHttpServer::start()
@@ -30,26 +30,35 @@ void LoopbackHttpServer::start()
     m_port = m_server->serverPort();
 }
 
+void LoopbackHttpServer::stop()
+{
+    // Under the lock, which the destructor takes once the thread has ended: that orders this
+    // thread's work before the object's end for ThreadSanitizer, which cannot see QThread::wait.
+    const std::lock_guard lock(m_mutex);
+    delete m_server;
+    m_server = nullptr;
+}
+
 void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_bodies.insert(path, {body, contentType});
 }
 
 QString LoopbackHttpServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port.load()).arg(path);
 }
 
 int LoopbackHttpServer::requestCount() const
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_requests;
 }
 
 int LoopbackHttpServer::requestCount(const QString &path) const
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_requestsByPath.value(path);
 }
 
@@ -67,7 +76,7 @@ void LoopbackHttpServer::onNewConnection()
             QPair<QByteArray, QByteArray> found;
             bool known = false;
             {
-                const QMutexLocker lock(&m_mutex);
+                const std::lock_guard lock(m_mutex);
                 ++m_requests;
                 ++m_requestsByPath[path];
                 known = m_bodies.contains(path);

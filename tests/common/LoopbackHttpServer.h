@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QThread>
+
+#include <atomic>
+#include <mutex>
 
 class QTcpServer;
 
@@ -22,19 +24,22 @@ public:
     ~LoopbackHttpServer() override;
 
     void serve(const QString &path, const QByteArray &body, const QByteArray &contentType);
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_port.load(); }
     QString url(const QString &path) const;
     int requestCount() const;
     int requestCount(const QString &path) const;
 
 private:
-    void start();
+    // Called by name across threads, so that no call object of ours crosses them (ThreadSanitizer
+    // cannot see how Qt hands those over); the state they share is under std primitives.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
     void onNewConnection();
 
     QThread m_thread;
     QTcpServer *m_server = nullptr;
-    quint16 m_port = 0;
-    mutable QMutex m_mutex;
+    std::atomic<quint16> m_port {0};
+    mutable std::mutex m_mutex;
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
     int m_requests = 0;
     QHash<QString, int> m_requestsByPath;

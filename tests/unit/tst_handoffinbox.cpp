@@ -90,6 +90,10 @@ private Q_SLOTS:
         QCOMPARE(HandoffInbox::decode(bytes, decoded), valid);
         if (valid)
             QCOMPARE(decoded, source);
+        // The file's outcome: its source, or an error and nothing else.
+        const HandoffResult result = HandoffInbox::fromBytes(bytes);
+        QCOMPARE(result.ok(), valid);
+        QCOMPARE(result.source, valid ? source : QString());
     }
 
     void codecRoundTrip()

@@ -1,0 +1,66 @@
+#include "FuzzCheck.h"
+#include "platform/SourceNames.h"
+
+#include <QRegularExpression>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+using namespace quorin;
+
+namespace {
+
+bool isExtensionStop(QChar c)
+{
+    return c == u'.' || c == u'\\' || c == u':' || c == u'/';
+}
+
+void checkName(const QString &name)
+{
+    // The extension: empty, or a full stop and what follows it with no other stop after it.
+    const QString extension = sourceExtension(name);
+    qsizetype lastStop = name.size() - 1;
+    while (lastStop >= 0 && !isExtensionStop(name[lastStop]))
+        --lastStop;
+    FUZZ_CHECK(extension == (lastStop >= 0 && name[lastStop] == u'.' ? name.sliced(lastStop) : QString()));
+
+    FUZZ_CHECK(isShortcutName(name) == (extension.compare(u".url", Qt::CaseInsensitive) == 0));
+    FUZZ_CHECK(isShortcutName(name) ? name.endsWith(u".url", Qt::CaseInsensitive) : true);
+
+    FUZZ_CHECK(beginsWithHttp(name) == (name.left(4).toLatin1().toLower() == "http"));
+
+    // An address: a letter, at least one more scheme character, then the colon.
+    static const QRegularExpression scheme(QStringLiteral("\\A[A-Za-z][A-Za-z0-9+.-]+:"));
+    FUZZ_CHECK(isAddress(name) == scheme.match(name).hasMatch());
+
+    // The caption ends the name and holds no separator of its kind; its extension is the name's.
+    const QString caption = captionText(name);
+    FUZZ_CHECK(name.endsWith(caption));
+    if (isAddress(name)) {
+        FUZZ_CHECK(!caption.contains(u':') && caption.size() < name.size());
+    } else {
+        FUZZ_CHECK(!caption.contains(u'/') && !caption.contains(u'\\'));
+        FUZZ_CHECK(name.contains(u'/') || name.contains(u'\\') || caption == name);
+    }
+    FUZZ_CHECK(sourceExtension(caption) == extension);
+
+    const SourceRoute route = playerRoute(name);
+    FUZZ_CHECK(route
+        == (name.isEmpty()               ? SourceRoute::Nothing
+               : beginsWithHttp(name) ? SourceRoute::PlayYoutube
+                                      : SourceRoute::Play));
+    FUZZ_CHECK(sourceRoute(name) == (isShortcutName(name) ? SourceRoute::ReadShortcut : route));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // The bytes as UTF-8 (how names arrive) and as raw UTF-16, which may hold lone surrogates.
+    checkName(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    QString units(qsizetype(size / 2), Qt::Uninitialized);
+    std::memcpy(units.data(), data, size_t(units.size()) * sizeof(QChar));
+    checkName(units);
+    return 0;
+}

@@ -13,6 +13,10 @@ run_headless() {
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_WERROR=ON
 cmake --build build/test -j "$jobs"
+
+# Watchdogs: every test has a timeout of its own, so a hang fails clearly instead of stalling CI.
+cmake -DQUORIN_BUILD_DIR=build/test -P cmake/CheckTestTimeouts.cmake
+
 run_headless ctest --test-dir build/test --output-on-failure -j 1
 
 if [[ "${QUORIN_SKIP_SANITIZERS:-0}" != 1 ]]; then

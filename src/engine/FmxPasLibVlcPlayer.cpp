@@ -3,6 +3,7 @@
 #include "engine/MsTimeToStr.h"
 #include "engine/OpenGlRendererProbe.h"
 #include "engine/PasLibVlcMedia.h"
+#include "engine/PlayerCommandLane.h"
 #include "engine/VideoOutputChoice.h"
 
 #include <QPainter>
@@ -41,6 +42,7 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
         m_rendererProbe = std::make_unique<quorin::OpenGlRendererProbe>();
 #endif
 
+    m_lane = std::make_unique<quorin::PlayerCommandLane>();
     m_resolveTimer.setInterval(resolvePollMs);
     connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
 }
@@ -49,6 +51,7 @@ TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
 {
     cancelResolve();
     EventsDisable();
+    m_lane->waitUntilIdle();
     // The native window must outlive the engine's stop: it tears down the video output drawing in it.
     if (m_player)
         libvlc_media_player_stop(m_player.get());
@@ -127,24 +130,57 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl)
     cancelResolve();
     if (!ensurePlayer())
         return;
-    if (mrl.isEmpty()) {
-        // The engine's input thread crashes on an empty location; an empty name plays nothing.
-        libvlc_media_player_stop(m_player.get());
-        libvlc_media_player_set_media(m_player.get(), nullptr);
-        const std::lock_guard lock(m_mediaMutex);
-        m_media.reset();
-        return;
+    std::shared_ptr<libvlc_media_t> next;
+    if (!mrl.isEmpty()) {
+        TPasLibVlcMedia media(&m_vlc, mrl);
+        if (!media.MD())
+            return;
+        next.reset(quorin::retainMedia(media.MD()).release(), libvlc_media_release);
     }
-    TPasLibVlcMedia media(&m_vlc, mrl);
-    if (!media.MD())
-        return;
     {
         const std::lock_guard lock(m_mediaMutex);
-        m_media = quorin::retainMedia(media.MD());
+        m_media = quorin::retainMedia(next.get());
     }
-    libvlc_media_player_set_media(m_player.get(), media.MD());
-    EventsEnable();
-    libvlc_media_player_play(m_player.get());
+    if (next)
+        EventsEnable();
+    libvlc_media_player_t *const player = m_player.get();
+    const auto replace = [player, next] {
+        if (next) {
+            libvlc_media_player_set_media(player, next.get());
+            libvlc_media_player_play(player);
+        } else {
+            // The engine's input thread crashes on an empty location; an empty name plays nothing.
+            libvlc_media_player_stop(player);
+            libvlc_media_player_set_media(player, nullptr);
+        }
+    };
+    // Replacing open media waits until the engine has taken down its input and outputs, which can
+    // take a good part of a second: that happens on the lane while the window goes on.
+    if (m_lane->isBusy() || hasOpenInput())
+        m_lane->post(replace);
+    else
+        replace();
+}
+
+bool TFmxPasLibVlcPlayer::hasOpenInput() const
+{
+    switch (libvlc_media_player_get_state(m_player.get())) {
+    case libvlc_Opening:
+    case libvlc_Buffering:
+    case libvlc_Playing:
+    case libvlc_Paused:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFmxPasLibVlcPlayer::afterSwitch(std::function<void()> command)
+{
+    if (m_lane->isBusy())
+        m_lane->post(std::move(command));
+    else
+        command();
 }
 
 void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId,
@@ -266,34 +302,39 @@ TFmxPasLibVlcPlayerState TFmxPasLibVlcPlayer::GetState() const
 {
     if (!m_player)
         return plvPlayer_NothingSpecial;
+    // The new media opens once the old one is down.
+    if (m_lane->isBusy())
+        return plvPlayer_Opening;
     return static_cast<TFmxPasLibVlcPlayerState>(libvlc_media_player_get_state(m_player.get()));
 }
 
 qint64 TFmxPasLibVlcPlayer::GetVideoPosInMs() const
 {
-    return m_player ? libvlc_media_player_get_time(m_player.get()) : 0;
+    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_time(m_player.get()) : 0;
 }
 
 void TFmxPasLibVlcPlayer::SetVideoPosInMs(qint64 newPos)
 {
     if (m_player)
-        libvlc_media_player_set_time(m_player.get(), newPos);
+        afterSwitch([player = m_player.get(), newPos] { libvlc_media_player_set_time(player, newPos); });
 }
 
 float TFmxPasLibVlcPlayer::GetVideoPosInPercent() const
 {
-    return m_player ? libvlc_media_player_get_position(m_player.get()) * 100.0f : 0.0f;
+    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_position(m_player.get()) * 100.0f : 0.0f;
 }
 
 void TFmxPasLibVlcPlayer::SetVideoPosInPercent(float newPos)
 {
-    if (m_player)
-        libvlc_media_player_set_position(m_player.get(), static_cast<float>(static_cast<double>(newPos) / 100.0));
+    if (!m_player)
+        return;
+    const auto position = static_cast<float>(static_cast<double>(newPos) / 100.0);
+    afterSwitch([player = m_player.get(), position] { libvlc_media_player_set_position(player, position); });
 }
 
 qint64 TFmxPasLibVlcPlayer::GetVideoLenInMs() const
 {
-    return m_player ? libvlc_media_player_get_length(m_player.get()) : 0;
+    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_length(m_player.get()) : 0;
 }
 
 QString TFmxPasLibVlcPlayer::GetVideoPosStr(const QString &fmt) const
@@ -315,8 +356,10 @@ int TFmxPasLibVlcPlayer::GetPlayRate() const
 
 void TFmxPasLibVlcPlayer::SetPlayRate(int rate)
 {
-    if (m_player && rate >= 1 && rate <= 1000)
-        libvlc_media_player_set_rate(m_player.get(), static_cast<float>(rate) / 100.0f);
+    if (!m_player || rate < 1 || rate > 1000)
+        return;
+    const float factor = static_cast<float>(rate) / 100.0f;
+    afterSwitch([player = m_player.get(), factor] { libvlc_media_player_set_rate(player, factor); });
 }
 
 int TFmxPasLibVlcPlayer::GetAudioVolume() const

@@ -9,17 +9,23 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace quorin {
 class OpenGlRendererProbe;
+class PlayerCommandLane;
 enum class VideoOutput;
 } // namespace quorin
 
 // The visible player: a widget that owns an engine instance and an engine media player rendering
 // into its native window. Both are made on the first play. Every command on a control that has no
 // engine player yet does nothing, and every position reads 0.
+//
+// Replacing media that is still open runs on a thread of the control's own, as the engine takes a
+// while to take it down; until the new media is in place the control reports it as opening, with
+// position and length 0, and seeks and speed changes wait to apply to it.
 //
 // The media-player signals are emitted on the engine's own thread, straight from its event
 // callback; receivers that touch widgets must let Qt queue them (the default connection does).
@@ -100,6 +106,9 @@ private:
     // Adds the options for the probed renderer once, before the engine starts.
     void applyProbedVideoOutput();
     void startMedia(const QString &mrl);
+    bool hasOpenInput() const;
+    // Runs `command` at once, or after a media replacement in progress.
+    void afterSwitch(std::function<void()> command);
     void cancelResolve();
     void pollResolve();
     bool currentMediaHasSubItems();
@@ -109,6 +118,7 @@ private:
     TPasLibVlc m_vlc;
     std::unique_ptr<quorin::OpenGlRendererProbe> m_rendererProbe;
     quorin::LibVlcPlayerPtr m_player;
+    std::unique_ptr<quorin::PlayerCommandLane> m_lane;
 
     // Guarded: the engine's event thread reads the current media to tell a resolve end apart.
     std::mutex m_mediaMutex;

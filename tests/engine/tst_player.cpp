@@ -161,6 +161,27 @@ private Q_SLOTS:
         QVERIFY(!p->IsPlay()); // returns only once the player no longer plays
     }
 
+    void replacingPlayingMediaKeepsLaterCommandsForTheNewOne()
+    {
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+
+        // Asked for while the playing video may still be going down: they are for the new media.
+        const QString tenths = fixture(QStringLiteral("tenths.mp4"));
+        p->Play(tenths);
+        QVERIFY(!p->IsPlay());
+        p->SetPlayRate(200);
+        p->SetVideoPosInPercent(50);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), QUrl::fromLocalFile(tenths).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInPercent() >= 45.0f, 5000);
+        QCOMPARE(p->GetPlayRate(), 200);
+        QCOMPARE(w.events.opening.load(), 2);
+    }
+
     void rateReachesTheEngineWithinItsRange()
     {
         PlayerWindow w;

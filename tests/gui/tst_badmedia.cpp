@@ -1,0 +1,182 @@
+#include "ui/TForm2.h"
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using quorin::test::currentMrl;
+using quorin::test::fixture;
+using quorin::test::openWindow;
+
+namespace {
+
+// The longest the main thread may go without handling its events: beyond it the window would
+// feel frozen to the user.
+constexpr qint64 longestStallMs = 200;
+
+// Ticks on the main thread and keeps the largest gap between two ticks.
+class Heartbeat final
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(20);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_largestGap = qMax(m_largestGap, m_sinceTick.restart());
+        });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+
+    // The largest gap so far, the current one included.
+    qint64 largestGap() const { return qMax(m_largestGap, m_sinceTick.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_largestGap = 0;
+};
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+const QStringList tenItems{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString fileMrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+bool isSettled(TFmxPasLibVlcPlayerState state)
+{
+    return state == plvPlayer_Ended || state == plvPlayer_Error;
+}
+
+} // namespace
+
+// Sources that cannot play, opened through the window as the command line and a hand-off open
+// them: the window stays responsive, the strip completes, and a good file plays afterwards.
+class TestBadMedia final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QRandomGenerator bytes(20240611);
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        bytes.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("noise.mp4")), noise));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.mp4")));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("line\nbreak.mp4")), noise));
+
+        // Each shortcut's address is the other shortcut.
+        const QString outer = m_dir.filePath(QStringLiteral("outer.url"));
+        const QString inner = m_dir.filePath(QStringLiteral("inner.url"));
+        QVERIFY(writeFile(outer, "[InternetShortcut]\r\nURL=" + fileMrl(inner).toUtf8() + "\r\n"));
+        QVERIFY(writeFile(inner, "[InternetShortcut]\r\nURL=" + fileMrl(outer).toUtf8() + "\r\n"));
+
+        m_http.serve(QStringLiteral("/self.m3u"), "#EXTM3U\n" + m_http.url(QStringLiteral("/self.m3u")).toUtf8() + "\n",
+                     "audio/x-mpegurl");
+
+        // Connections are taken and held, and never answered.
+        QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+        connect(&m_silent, &QTcpServer::newConnection, this, [this] {
+            while (m_silent.nextPendingConnection()) {
+            }
+        });
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        m_closedPort = closed.serverPort();
+    }
+
+    void badSourceLeavesTheWindowWorking_data()
+    {
+        QTest::addColumn<QString>("source");
+        const QString dir = m_dir.path() + QLatin1Char('/');
+        QTest::newRow("zero bytes") << fixture(QStringLiteral("empty.mp4"));
+        QTest::newRow("truncated") << fixture(QStringLiteral("truncated.mp4"));
+        QTest::newRow("random bytes") << dir + QStringLiteral("noise.mp4");
+        QTest::newRow("directory") << dir + QStringLiteral("folder.mp4");
+        QTest::newRow("missing") << dir + QStringLiteral("missing.mp4");
+        QTest::newRow("10 000 characters") << dir + QString(10000 - dir.size() - 4, u'n') + QStringLiteral(".mp4");
+        QTest::newRow("line break") << dir + QStringLiteral("line\nbreak.mp4");
+        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(m_closedPort);
+        QTest::newRow("silent server") << QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(m_silent.serverPort());
+        QTest::newRow("playlist naming itself") << m_http.url(QStringLiteral("/self.m3u"));
+        QTest::newRow("shortcut to a shortcut") << dir + QStringLiteral("outer.url");
+    }
+
+    void badSourceLeavesTheWindowWorking()
+    {
+        QFETCH(QString, source);
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
+        const Heartbeat heartbeat;
+        const auto noStall = [&heartbeat] {
+            return heartbeat.largestGap() <= longestStallMs
+                ? QByteArray()
+                : "the window stood still for " + QByteArray::number(heartbeat.largestGap()) + " ms";
+        };
+
+        // Handed over as another start hands a source to the running player, and given a moment
+        // to fail; a silent server keeps it opening.
+        form->filename = source;
+        form->PlayFilename();
+        static_cast<void>(QTest::qWaitFor([player] { return isSettled(player->GetState()); }, 1500));
+        QVERIFY2(noStall().isEmpty(), noStall().constData());
+        QVERIFY(!player->IsPlay());
+
+        form->Action3->Execute();
+        QVERIFY(form->ListView1->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        QVERIFY2(noStall().isEmpty(), noStall().constData());
+
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        form->filename = video;
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
+        QCOMPARE(currentMrl(player->PlayerHandle()), fileMrl(video));
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, 5000);
+        const qint64 position = player->GetVideoPosInMs();
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > position, 5000);
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+        QVERIFY2(noStall().isEmpty(), noStall().constData());
+        // The test pattern, not the solid colour of the file before.
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).distinctHues >= 3, 5000);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    quorin::test::LoopbackHttpServer m_http;
+    QTcpServer m_silent;
+    quint16 m_closedPort = 0;
+};
+
+QUORIN_TEST_MAIN(TestBadMedia)
+#include "tst_badmedia.moc"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds quorin and its tests, and runs every test headless (Xvfb and a
-# private session bus); then runs the unit and engine tests once more under ASan and UBSan.
+# private session bus); then runs them once more under ASan, UBSan and LSan, fuzzes the parsers of
+# outside input, and runs the engine-event and thumbnail tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --test
@@ -19,15 +20,16 @@ cmake -DQUORIN_BUILD_DIR=build/test -P cmake/CheckTestTimeouts.cmake
 
 run_headless ctest --test-dir build/test --output-on-failure -j 1
 
+# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (the
+# package test only packs what the first build made). The tests' environment carries the options
+# and the list of what the engine, Qt and the graphics stack keep until exit (tests/lsan.supp).
 if [[ "${QUORIN_SKIP_SANITIZERS:-0}" != 1 ]]; then
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_SANITIZE=ON \
     -DQUORIN_BUILD_BENCH=OFF
   # Only what this pass runs: each test executable is named after its test.
-  mapfile -t sanitized < <(ctest --test-dir build/asan -N -L 'unit|engine' | sed -n 's/^ *Test *#[0-9]*: //p')
+  mapfile -t sanitized < <(ctest --test-dir build/asan -N -LE packaging | sed -n 's/^ *Test *#[0-9]*: //p')
   cmake --build build/asan -j "$jobs" --target "${sanitized[@]}"
-  # The engine and Qt keep process-lifetime allocations; leak checking of our own code is separate.
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_headless ctest --test-dir build/asan --output-on-failure -j 1 -L 'unit|engine'
+  run_headless ctest --test-dir build/asan --output-on-failure -j 1 -LE packaging
 fi
 
 # Fuzzing: the hand-off decoder, the shortcut-file reader and the source-name rules, each for a

@@ -2,6 +2,7 @@
 
 #include "ui/TForm2.h"
 
+#include <QListWidget>
 #include <QtTest>
 
 #include <memory>
@@ -17,5 +18,17 @@ inline std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
         return nullptr;
     return form;
 }
+
+// The texts of a list's items, in order: what the thumbnail strip shows.
+inline QStringList texts(const QListWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+// The items of a finished thumbnail run.
+inline const QStringList tenItems{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
 
 } // namespace quorin::test

@@ -16,6 +16,8 @@
 using quorin::test::currentMrl;
 using quorin::test::fixture;
 using quorin::test::openWindow;
+using quorin::test::tenItems;
+using quorin::test::texts;
 
 namespace {
 
@@ -47,15 +49,6 @@ private:
     qint64 m_largestGap = 0;
 };
 
-QStringList texts(const QListWidget *list)
-{
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-const QStringList tenItems{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

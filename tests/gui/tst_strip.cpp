@@ -9,20 +9,8 @@
 
 using quorin::test::fixture;
 using quorin::test::openWindow;
-
-namespace {
-
-QStringList texts(const QListWidget *list)
-{
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-const QStringList tenItems{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
-
-} // namespace
+using quorin::test::tenItems;
+using quorin::test::texts;
 
 // The strip through the window: its toggle, its items, seeking from them, and closing mid-run.
 class TestStrip final : public QObject

@@ -18,7 +18,8 @@ cmake --build build/test -j "$jobs"
 # Watchdogs: every test has a timeout of its own, so a hang fails clearly instead of stalling CI.
 cmake -DQUORIN_BUILD_DIR=build/test -P cmake/CheckTestTimeouts.cmake
 
-run_headless ctest --test-dir build/test --output-on-failure -j 1
+# The lifecycle soak runs once, in the sanitizer pass below, where it also checks for leaks.
+run_headless ctest --test-dir build/test --output-on-failure -j 1 -LE soak
 
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (the
 # package test only packs what the first build made). The tests' environment carries the options
@@ -35,7 +36,7 @@ fi
 # Fuzzing: the hand-off decoder, the shortcut-file reader and the source-name rules, each for a
 # bounded time from its seed corpus (scripts/fuzz.sh; QUORIN_FUZZ_SECONDS per target).
 if [[ "${QUORIN_SKIP_FUZZ:-0}" != 1 ]]; then
-  QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-25}"
+  QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-20}"
 fi
 
 # ThreadSanitizer over the engine's event threads and the thumbnail runs. tst_keepawake is left

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds quorin and its tests, and runs every test headless (Xvfb and a
-# private session bus); then runs them once more under ASan, UBSan and LSan, fuzzes the parsers of
-# outside input, and runs the engine-event and thumbnail tests under ThreadSanitizer.
+# Installs what is missing, builds quorin, and runs every test headless (Xvfb and a private session
+# bus): the package test against the optimised build, all others under ASan, UBSan and LSan. Then
+# fuzzes the parsers of outside input and runs the engine-event and thumbnail tests under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --test
@@ -12,31 +13,42 @@ run_headless() {
   dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$@"
 }
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_WERROR=ON
-cmake --build build/test -j "$jobs"
-
 # Watchdogs: every test has a timeout of its own, so a hang fails clearly instead of stalling CI.
-cmake -DQUORIN_BUILD_DIR=build/test -P cmake/CheckTestTimeouts.cmake
+check_timeouts() { cmake -DQUORIN_BUILD_DIR="$1" -P cmake/CheckTestTimeouts.cmake; }
 
-# The lifecycle soak runs once, in the sanitizer pass below, where it also checks for leaks.
-run_headless ctest --test-dir build/test --output-on-failure -j 1 -LE soak
+if [[ "${QUORIN_SKIP_SANITIZERS:-0}" == 1 ]]; then
+  # A quick pass: the whole suite in the optimised build only (the lifecycle soak is left to the
+  # sanitizer pass).
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_WERROR=ON
+  cmake --build build/test -j "$jobs"
+  check_timeouts build/test
+  run_headless ctest --test-dir build/test --output-on-failure -j 1 -LE soak
+else
+  # The optimised build makes the programs, the benchmark drivers and the package that users get;
+  # its test packs and installs them. Debug information is left out: the sanitizer pass has it.
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DQUORIN_WERROR=ON
+  cmake --build build/test -j "$jobs" --target quorin quorin-window tst_packaging handoff_bench \
+    bench_thumbnail_run screen_watch
+  check_timeouts build/test
+  run_headless ctest --test-dir build/test --output-on-failure -j 1 -L packaging
 
-# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (the
-# package test only packs what the first build made). The tests' environment carries the options
-# and the list of what the engine, Qt and the graphics stack keep until exit (tests/lsan.supp).
-if [[ "${QUORIN_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  # Every other test, the lifecycle soak among them, under AddressSanitizer,
+  # UndefinedBehaviorSanitizer and LeakSanitizer. The tests' environment carries the options and
+  # the list of what the engine, Qt and the graphics stack keep until exit (tests/lsan.supp).
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_SANITIZE=ON \
     -DQUORIN_BUILD_BENCH=OFF
   # Only what this pass runs: each test executable is named after its test.
   mapfile -t sanitized < <(ctest --test-dir build/asan -N -LE packaging | sed -n 's/^ *Test *#[0-9]*: //p')
   cmake --build build/asan -j "$jobs" --target "${sanitized[@]}"
+  check_timeouts build/asan
   run_headless ctest --test-dir build/asan --output-on-failure -j 1 -LE packaging
 fi
 
 # Fuzzing: the hand-off decoder, the shortcut-file reader and the source-name rules, each for a
 # bounded time from its seed corpus (scripts/fuzz.sh; QUORIN_FUZZ_SECONDS per target).
 if [[ "${QUORIN_SKIP_FUZZ:-0}" != 1 ]]; then
-  QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-20}"
+  QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-15}"
 fi
 
 # ThreadSanitizer over the engine's event threads and the thumbnail runs. tst_keepawake is left

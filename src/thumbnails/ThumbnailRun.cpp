@@ -174,6 +174,11 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
                 && waitForOutput(task, lane, openTimeout);
         }
         // Pictures are taken and handed over in pass order, one at a time: they share one file.
+        // A player at its position before its turn holds its picture there; playing on while the
+        // other player's picture is taken would carry it past its own part on a slow machine.
+        // The output keeps showing the held picture, and a snapshot takes it.
+        if (atPosition && m_turn != pass)
+            libvlc_media_player_set_pause(lane.player, 1);
         // Each pass ends within its bounded waits; one that never hands over has gone wrong.
         if (!task.waitUntil([&] { return m_turn == pass; }, playerClaimTimeout))
             return;

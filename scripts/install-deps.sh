@@ -5,7 +5,7 @@
 #   scripts/install-deps.sh --bench  also what bench/run needs (the peer players among it)
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
+packages=(g++ cmake ninja-build lld pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
           libvlc-dev vlc-plugin-base vlc-plugin-video-output libegl-dev)
 if [[ "${1:-}" == "--test" ]]; then
   # clang-14 and its runtime libraries (libFuzzer) for scripts/fuzz.sh.

@@ -2,7 +2,9 @@
 
 #include "ui/TForm2.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -30,5 +32,41 @@ inline QStringList texts(const QListWidget *list)
 
 // The items of a finished thumbnail run.
 inline const QStringList tenItems{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
+
+// The longest the main thread may go without handling its events: beyond it the window would
+// feel frozen to the user.
+constexpr qint64 longestStallMs = 200;
+
+// Ticks on the main thread and keeps the largest gap between two ticks.
+class Heartbeat final
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(20);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_largestGap = qMax(m_largestGap, m_sinceTick.restart());
+        });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    Q_DISABLE_COPY_MOVE(Heartbeat)
+
+    // The largest gap so far, the current one included.
+    qint64 largestGap() const { return qMax(m_largestGap, m_sinceTick.elapsed()); }
+    // Empty while the window has kept going, otherwise what the user saw.
+    QByteArray stall() const
+    {
+        return largestGap() <= longestStallMs
+            ? QByteArray()
+            : "the window stood still for " + QByteArray::number(largestGap()) + " ms";
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_largestGap = 0;
+};
 
 } // namespace quorin::test

@@ -4,51 +4,21 @@
 #include "WindowTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
 using quorin::test::currentMrl;
 using quorin::test::fixture;
+using quorin::test::Heartbeat;
 using quorin::test::openWindow;
 using quorin::test::tenItems;
 using quorin::test::texts;
 
 namespace {
-
-// The longest the main thread may go without handling its events: beyond it the window would
-// feel frozen to the user.
-constexpr qint64 longestStallMs = 200;
-
-// Ticks on the main thread and keeps the largest gap between two ticks.
-class Heartbeat final
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setInterval(20);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_largestGap = qMax(m_largestGap, m_sinceTick.restart());
-        });
-        m_sinceTick.start();
-        m_timer.start();
-    }
-
-    // The largest gap so far, the current one included.
-    qint64 largestGap() const { return qMax(m_largestGap, m_sinceTick.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_largestGap = 0;
-};
-
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -131,24 +101,19 @@ private Q_SLOTS:
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
         QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
         const Heartbeat heartbeat;
-        const auto noStall = [&heartbeat] {
-            return heartbeat.largestGap() <= longestStallMs
-                ? QByteArray()
-                : "the window stood still for " + QByteArray::number(heartbeat.largestGap()) + " ms";
-        };
 
         // Handed over as another start hands a source to the running player, and given a moment
         // to fail; a silent server keeps it opening.
         form->filename = source;
         form->PlayFilename();
         static_cast<void>(QTest::qWaitFor([player] { return isSettled(player->GetState()); }, 1500));
-        QVERIFY2(noStall().isEmpty(), noStall().constData());
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
         QVERIFY(!player->IsPlay());
 
         form->Action3->Execute();
         QVERIFY(form->ListView1->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
-        QVERIFY2(noStall().isEmpty(), noStall().constData());
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
 
         const QString video = fixture(QStringLiteral("video.mp4"));
         form->filename = video;
@@ -159,7 +124,7 @@ private Q_SLOTS:
         const qint64 position = player->GetVideoPosInMs();
         QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > position, 5000);
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
-        QVERIFY2(noStall().isEmpty(), noStall().constData());
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
         // The test pattern, not the solid colour of the file before.
         QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).distinctHues >= 3, 5000);
     }

@@ -248,6 +248,41 @@ private Q_SLOTS:
         QCOMPARE(playingMrl(*form), fileMrl(video));
     }
 
+    void stoppingOrDroppingWhilePlayingKeepsTheWindowGoing_data()
+    {
+        QTest::addColumn<bool>("dropAnother");
+        QTest::newRow("reset") << false;
+        QTest::newRow("drop") << true;
+    }
+
+    // The engine takes the playing media down before it stops or opens another: the window goes on
+    // meanwhile, and then shows the stop or the new media.
+    void stoppingOrDroppingWhilePlayingKeepsTheWindowGoing()
+    {
+        QFETCH(bool, dropAnother);
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, 5000);
+        const quorin::test::Heartbeat heartbeat;
+        if (dropAnother) {
+            const QString video = fixture(QStringLiteral("video.mp4"));
+            auto data = std::make_unique<QMimeData>();
+            data->setUrls({QUrl::fromLocalFile(video)});
+            drop(*form, data.get());
+            QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
+            QCOMPARE(playingMrl(*form), fileMrl(video));
+            QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, 5000);
+        } else {
+            form->MenuItem26->trigger();
+            QCOMPARE(player->GetState(), plvPlayer_Stopped);
+            QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(player->PlayerHandle()), libvlc_Stopped, 5000);
+            QCOMPARE(player->GetState(), plvPlayer_Stopped);
+        }
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
+    }
+
     void dropOntoAPausedPlayerReplacesItsMedia()
     {
         auto form = openWindow({fixture(QStringLiteral("video.mp4"))});

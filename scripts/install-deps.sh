@@ -5,12 +5,15 @@
 #   scripts/install-deps.sh --bench  also what bench/run needs (the peer players among it)
 set -euo pipefail
 
+# libvlc-bin writes the engine's plugin cache (plugins.dat); libvlc5 only recommends it, and without
+# it every engine start opens all of the ~400 plugins (25 times slower).
 packages=(g++ cmake ninja-build lld pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
-          libvlc-dev vlc-plugin-base vlc-plugin-video-output libegl-dev)
+          libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libegl-dev)
 if [[ "${1:-}" == "--test" ]]; then
   # clang-14 and its runtime libraries (libFuzzer) for scripts/fuzz.sh.
-  packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev libxtst-dev clang-14
-             libclang-rt-14-dev)
+  # file: CPack's dependency scan of the .deb. The portal platform theme: the open dialog's test.
+  packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev file libxtst-dev clang-14
+             libclang-rt-14-dev qt6-xdgdesktopportal-platformtheme)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux xdotool)
@@ -22,7 +25,20 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The engine's plugin cache is written by a package trigger; a trigger that was deferred or failed
+# leaves it out, so it is made here when missing.
+ensure_plugin_cache() {
+  local gen
+  for gen in /usr/lib/*/vlc/vlc-cache-gen; do
+    [[ -x "$gen" && ! -s "$(dirname "$gen")/plugins/plugins.dat" ]] || continue
+    if [[ $(id -u) -eq 0 ]]; then
+      "$gen" "$(dirname "$gen")/plugins"
+    else
+      echo "quorin: the engine's plugin cache is missing; make it with: sudo $gen $(dirname "$gen")/plugins" >&2
+    fi
+  done
+}
+[[ ${#missing[@]} -eq 0 ]] && { ensure_plugin_cache; exit 0; }
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "quorin needs these packages: ${missing[*]}" >&2
@@ -33,3 +49,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
+ensure_plugin_cache

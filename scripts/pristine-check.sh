@@ -24,7 +24,7 @@ command -v debootstrap >/dev/null || { echo "pristine-check: apt-get install deb
 # The mirror that apt already uses on this machine, from either form of its sources.
 mirror=$(sed -n -e 's/^URIs: *\([^ ]*\).*/\1/p' -e 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\) .*/\2/p' \
   /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null \
-  | grep -v security | head -n 1)
+  | grep -v security | head -n 1 || true)
 [[ -n "$mirror" ]] || { echo "pristine-check: no Debian mirror found in apt's sources" >&2; exit 1; }
 
 mounted=()

@@ -38,8 +38,8 @@ else
   # the list of what the engine, Qt and the graphics stack keep until exit (tests/lsan.supp).
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_SANITIZE=ON \
     -DQUORIN_BUILD_BENCH=OFF
-  # Only what this pass runs: each test executable is named after its test.
-  mapfile -t sanitized < <(ctest --test-dir build/asan -N -LE packaging | sed -n 's/^ *Test *#[0-9]*: //p')
+  # Only what this pass runs: each test executable is named after its test (a script test has none).
+  mapfile -t sanitized < <(ctest --test-dir build/asan -N -LE 'packaging|script' | sed -n 's/^ *Test *#[0-9]*: //p')
   cmake --build build/asan -j "$jobs" --target "${sanitized[@]}"
   check_timeouts build/asan
   run_headless ctest --test-dir build/asan --output-on-failure -j 1 -LE packaging

@@ -39,6 +39,7 @@ start=$(date +%s)
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \
   || { tail -n 20 "$root.debootstrap.log" >&2; exit 1; }
 # The same sources as this machine (updates and security included), and its resolver.
+if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then rm -f "$root/etc/apt/sources.list"; fi
 cp /etc/apt/sources.list "$root/etc/apt/sources.list" 2>/dev/null || true
 cp -r /etc/apt/sources.list.d/. "$root/etc/apt/sources.list.d/" 2>/dev/null || true
 cp /etc/resolv.conf "$root/etc/resolv.conf"

@@ -1,34 +1,48 @@
 #!/usr/bin/env bash
-# Reads ThreadSanitizer logs (TSAN_OPTIONS log_path) and fails on every report in which an access
-# of ours takes part: the first frame below the sanitizer's own of either access is in src/ or
-# tests/. Reports that lie wholly inside the engine or its codecs (reference counts kept with
-# atomics the sanitizer cannot see) are listed but pass; tests/tsan.supp removes Qt's beforehand.
+# Reads ThreadSanitizer logs (TSAN_OPTIONS log_path) and judges every report in them, whatever its
+# kind (data race, lock-order inversion, thread leak, mutex misuse, use after free...):
+# - a report fails when any frame of any of its stacks is ours: a source file under src/ or tests/,
+#   or code compiled into one of our programs (a std:: or Qt template instantiated by our code
+#   counts as ours), with one exception: the stack that says where a thread was started. Every
+#   engine thread goes back to a play or stop of ours, so that stack alone would make every report
+#   inside the engine "ours"; a report whose only frames of ours are there is listed as the
+#   engine's own;
+# - a report wholly inside the engine or Qt is listed and passes (tests/tsan.supp removes Qt's own
+#   beforehand);
+# - the sanitizer's own errors (ERROR:, FATAL:, CHECK failed: a crash or a broken run) always fail.
 #   scripts/tsan-check.sh LOG...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ours=0
 theirs=0
+broken=0
 for log in "$@"; do
   [[ -s "$log" ]] || continue
   verdicts=$(awk -v root="$root" '
-    /WARNING: ThreadSanitizer/ { inReport = 1; mine = 0; inAccess = 0; next }
-    inReport && /^  (Write|Read|Previous|Atomic)/ { inAccess = 1; topSeen = 0; next }
-    inReport && inAccess && /^ *#[0-9]+ / {
-      if (!topSeen && $0 !~ /libsanitizer|libtsan/) {
-        topSeen = 1
-        if (index($0, root "/src/") || index($0, root "/tests/")) mine = 1
-      }
+    function mine(line) {
+      return index(line, root "/src/") || index(line, root "/tests/") \
+        || line ~ /\((tst_[A-Za-z0-9_]+|quorin[A-Za-z0-9_-]*)\+0x[0-9a-f]+\)/
+    }
+    /ERROR: ThreadSanitizer|FATAL: ThreadSanitizer|ThreadSanitizer: CHECK failed|ThreadSanitizer:DEADLYSIGNAL/ {
+      print "broken " $0; next
+    }
+    /WARNING: ThreadSanitizer:/ {
+      inReport = 1; isMine = 0; creation = 0
+      kind = $0; sub(/.*WARNING: ThreadSanitizer: /, "", kind); sub(/ \(pid=.*/, "", kind)
       next
     }
-    inReport && /^$/ { inAccess = 0; next }
-    inReport && /^SUMMARY: ThreadSanitizer/ { print (mine ? "ours " : "theirs ") substr($0, 27); inReport = 0 }
+    !inReport { next }
+    /^SUMMARY: ThreadSanitizer/ { print (isMine ? "ours " : "theirs ") kind ": " substr($0, 27); inReport = 0; next }
+    /^ *#[0-9]+ / { if (!creation && mine($0)) isMine = 1; next }
+    /^  [A-Za-z]/ { creation = ($0 ~ /created by .* at:$/) ; next }
   ' "$log")
   while IFS= read -r line; do
     case "$line" in
       ours*) ours=$((ours + 1)); echo "ThreadSanitizer, in our code: ${line#ours } ($log)" >&2 ;;
-      theirs*) theirs=$((theirs + 1)) ;;
+      theirs*) theirs=$((theirs + 1)); echo "ThreadSanitizer, inside the engine or Qt (passed): ${line#theirs }" ;;
+      broken*) broken=$((broken + 1)); echo "ThreadSanitizer failed: ${line#broken } ($log)" >&2 ;;
     esac
   done <<<"$verdicts"
 done
-echo "ThreadSanitizer: $ours report(s) in our code, $theirs inside the engine's libraries"
-[[ $ours -eq 0 ]]
+echo "ThreadSanitizer: $ours report(s) in our code, $theirs inside the engine's libraries, $broken error(s) of the sanitizer"
+[[ $ours -eq 0 && $broken -eq 0 ]]

@@ -53,6 +53,8 @@ bool TForm2::keepPrivateFolder()
 
 void TForm2::watchPrivateFolder()
 {
+    if (!m_folderKeeper)
+        return; // a window on its own receives nothing
     if (m_handoffWatcher) {
         // The old watcher's own signal may have led here: it goes once that has returned.
         disconnect(m_handoffWatcher, nullptr, this, nullptr);

@@ -2,6 +2,7 @@
 // instance; a second start hands its argument over and ends within milliseconds. The running
 // instance becomes the window program in place (same process, lock still held).
 #include "platform/instance/InstanceStart.h"
+#include "platform/instance/StartupNotification.h"
 
 #include <cerrno>
 #include <climits>
@@ -32,23 +33,31 @@ std::string windowProgramPath()
 
 int main(int argc, char *argv[])
 {
+    quorin::CommandLine commandLine(argc, argv);
     quorin::RuntimeFolder folder;
     quorin::InstanceLock lock;
-    const quorin::InstanceDecision decision = quorin::decideInstance(folder, lock, argc, argv);
-    if (!decision.running)
+    const quorin::InstanceDecision decision
+        = quorin::decideInstance(folder, lock, commandLine.argc(), commandLine.argv());
+    if (!decision.running) {
+        quorin::endStartupSequence();
         return decision.exitCode;
+    }
 
     const std::string program = windowProgramPath();
     if (program.empty()) {
         quorin::reportStartError(std::string("cannot find the program's own location: ") + std::strerror(errno));
         return 1;
     }
-    if (!lock.setInheritable(true)) {
-        quorin::reportStartError(std::string("cannot pass the instance lock on: ") + std::strerror(errno));
-        return 1;
+    // Without a usable private folder there is no lock to pass on: the window program finds the
+    // same problem and tells the user in its window.
+    if (decision.folderProblem.empty()) {
+        if (!lock.setInheritable(true)) {
+            quorin::reportStartError(std::string("cannot pass the instance lock on: ") + std::strerror(errno));
+            return 1;
+        }
+        ::setenv(quorin::lockFdVariable, std::to_string(lock.fd()).c_str(), 1);
     }
-    ::setenv(quorin::lockFdVariable, std::to_string(lock.fd()).c_str(), 1);
-    ::execv(program.c_str(), argv);
+    ::execv(program.c_str(), commandLine.argv());
     // Still here: the lock's destructor lets the next start take over.
     quorin::reportStartError("cannot start " + program + ": " + std::strerror(errno));
     return 1;

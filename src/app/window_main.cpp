@@ -2,6 +2,7 @@
 // started on its own, it makes the same start decision itself.
 #include "engine/VideoPlatform.h"
 #include "platform/instance/InstanceStart.h"
+#include "platform/instance/StartupNotification.h"
 #include "ui/TForm2.h"
 
 #include <QApplication>
@@ -27,15 +28,20 @@ QIcon applicationIcon()
 int main(int argc, char *argv[])
 {
     quorin::prepareVideoPlatform();
+    quorin::CommandLine commandLine(argc, argv);
     quorin::RuntimeFolder folder;
     quorin::InstanceLock lock;
-    const quorin::InstanceDecision decision
-        = quorin::decideInstance(folder, lock, argc, argv, quorin::takeInheritedLockFd());
-    if (!decision.running)
+    const quorin::InstanceDecision decision = quorin::decideInstance(
+        folder, lock, commandLine.argc(), commandLine.argv(), quorin::takeInheritedLockFd());
+    if (!decision.running) {
+        quorin::endStartupSequence();
         return decision.exitCode;
+    }
+    if (!decision.folderProblem.empty())
+        quorin::reportStartError(decision.folderProblem + "; this window runs on its own");
 
     try {
-        QApplication app(argc, argv);
+        QApplication app(commandLine.argc(), commandLine.argv());
         QApplication::setApplicationName(QStringLiteral("quorin"));
         // Task bars and window managers match the window to the installed desktop entry by it.
         QApplication::setDesktopFileName(QStringLiteral("io.github.quorin"));

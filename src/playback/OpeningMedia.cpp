@@ -32,9 +32,10 @@ void TForm2::ReadShortcutUrl(const QString &shortcutFileName)
 
 void TForm2::Action1Execute()
 {
-    if (OpenDialog1->exec() != QDialog::Accepted)
+    QFileDialog *dialog = openDialog();
+    if (dialog->exec() != QDialog::Accepted)
         return;
-    const QStringList chosen = OpenDialog1->selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty())
         return;
     // A file chosen here is played as media, whatever its name: no shortcut or address rule.

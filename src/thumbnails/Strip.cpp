@@ -25,7 +25,7 @@ void TForm2::Thumbnail()
     if (task)
         task->cancel();
     ListView1->clear();
-    task = m_thumbnails->startRun(filename, m_privateFolder, this,
+    task = m_thumbnails->startRun(filename, snapshotFolder(), this,
                                   [this](const quorin::ThumbnailItem &item) {
                                       guarded([this, &item] { quorin::addThumbnailItem(ListView1, item); });
                                   });

@@ -178,12 +178,6 @@ void TForm2::buildComponents()
     setTabOrder(Switch1, ComboTrackBar1->editor());
     setTabOrder(ComboTrackBar1->editor(), ListView1);
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    // Qt's own dialog behaves the same on every desktop, with or without a platform theme.
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-
     Timer1 = makeTimer(this, QStringLiteral("Timer1"), 300);
     Timer2 = makeTimer(this, QStringLiteral("Timer2"), 300);
     Timer3 = makeTimer(this, QStringLiteral("Timer3"), 500);
@@ -254,4 +248,21 @@ void TForm2::buildMenus()
     MenuItem18 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem18"), Action3);
     MenuItem22 = addSeparator(PopupMenu1, QStringLiteral("MenuItem22"));
     MenuItem23 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem23"), Action8);
+}
+
+QFileDialog *TForm2::openDialog()
+{
+    // Made at its first use, not with the window: a dialog takes the desktop's own form only when
+    // the platform theme knows it by then, and the XDG portal's theme learns that from the portal
+    // over D-Bus once the event loop runs.
+    if (OpenDialog1)
+        return OpenDialog1;
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    // The desktop's own dialog, through Qt's platform theme (GTK, KDE or the XDG portal, which also
+    // reaches files outside a sandbox); QUORIN_FILE_DIALOG=qt asks for Qt's own, alike everywhere.
+    if (qEnvironmentVariable("QUORIN_FILE_DIALOG") == QLatin1String("qt"))
+        OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    return OpenDialog1;
 }

@@ -22,20 +22,23 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <exception>
 #include <utility>
 
 namespace {
 
-// Made (0700) and checked when missing, as the program's start does; none when it fails the check.
-std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder()
+// Made (0700) and checked when missing, as the program's start does; none, with the reason, when
+// it fails the check.
+std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder(QString &problem)
 {
     quorin::RuntimeFolder folder;
     std::string error;
     if (!folder.open(error)) {
-        qWarning("quorin: %s", error.c_str());
+        problem = QString::fromStdString(error);
         return nullptr;
     }
     return std::make_unique<quorin::PrivateFolderKeeper>(std::move(folder));
@@ -46,10 +49,12 @@ std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder()
 TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
-    , m_folderKeeper(openPrivateFolder())
+    , m_folderKeeper(openPrivateFolder(m_folderProblem))
     , m_privateFolder(m_folderKeeper ? m_folderKeeper->path() : QString())
     , m_keepAwake(std::make_unique<quorin::KeepAwake>())
 {
+    if (!m_folderKeeper)
+        m_snapshotFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorin-snapshots-XXXXXX"));
     setObjectName(QStringLiteral("Form2"));
     buildComponents();
     buildActions();
@@ -60,6 +65,29 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     guarded([this] { FormCreate(); });
     Timer1->start();
     Timer3->start();
+    if (!m_folderProblem.isEmpty())
+        QTimer::singleShot(0, this, [this] { showFolderNotice(); });
+}
+
+QString TForm2::snapshotFolder() const
+{
+    if (m_folderKeeper)
+        return m_privateFolder;
+    return m_snapshotFolder && m_snapshotFolder->isValid() ? m_snapshotFolder->path() : QString();
+}
+
+void TForm2::showFolderNotice()
+{
+    const QString text = tr("quorin cannot use its private folder: %1.\n\nThis window plays what you open in it, "
+                            "but it is on its own: every other start of quorin opens a window of its own "
+                            "instead of handing its file to this one.")
+                             .arg(m_folderProblem);
+    qWarning("quorin: %s", qUtf8Printable(m_folderProblem));
+    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("folderNotice"));
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 TForm2::~TForm2()

@@ -26,6 +26,7 @@ class QListWidget;
 class QMenu;
 class QMimeData;
 class QSlider;
+class QTemporaryDir;
 class QTimer;
 class QToolButton;
 class TComboTrackBar;
@@ -58,7 +59,7 @@ public:
     QLabel *Label3 = nullptr;
     TComboTrackBar *ComboTrackBar1 = nullptr;
     QListWidget *ListView1 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr; // made at the first Open: openDialog()
     QMenu *PopupMenu1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
@@ -121,6 +122,7 @@ public:
     void PlayFilename();
     void ReadShortcutUrl(const QString &shortcutFileName);
     void Action1Execute();
+    QFileDialog *openDialog();
     void FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &operation);
     void FmxPasLibVlcPlayer1DragDrop(const QMimeData *data);
 
@@ -188,14 +190,20 @@ private:
     void showError(const QString &message);
     void setFullScreen(bool on);
     void watchPrivateFolder();
+    QString snapshotFolder() const;
+    void showFolderNotice();
     bool keepPrivateFolder();
     bool videoAreaEvent(QEvent *event);
 
     QStringList m_arguments;
+    // Why the private folder cannot be used, if it cannot: the window then runs on its own, told once.
+    QString m_folderProblem;
     // Made again, with the instance lock, should a clean-up remove it while the window runs.
     std::unique_ptr<quorin::PrivateFolderKeeper> m_folderKeeper;
     // The program's own folder, which only this user can reach: hand-offs and snapshots.
     QString m_privateFolder;
+    // Where snapshots go instead then: a folder of this window's own (0700, a fresh name).
+    std::unique_ptr<QTemporaryDir> m_snapshotFolder;
     std::unique_ptr<quorin::KeepAwake> m_keepAwake;
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;

@@ -78,7 +78,7 @@ void answerOpenDialog(TForm2 &form, std::function<void()> answer)
     // Keeps answering until the dialog has closed: it may still be reading the folder at first.
     auto *poll = new QTimer(&form);
     QObject::connect(poll, &QTimer::timeout, poll, [&form, poll, answer, answered = false]() mutable {
-        if (form.OpenDialog1->isVisible()) {
+        if (form.OpenDialog1 && form.OpenDialog1->isVisible()) {
             answer();
             answered = true;
         } else if (answered) {

@@ -3,7 +3,10 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
+#include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -36,6 +39,34 @@ private Q_SLOTS:
         form->MenuItem18->trigger(); // hidden again
         QVERIFY(!form->ListView1->isVisible());
         QVERIFY(!form->MenuItem8->isChecked());
+    }
+
+    // The private folder others may write to is never used: the window says so once, and the
+    // strip's snapshots go to a place of its own.
+    void unusableFolderLeavesTheStripItsPictures()
+    {
+        QTemporaryDir runtime;
+        const QString folder = runtime.filePath(QStringLiteral("quorin"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        qputenv("XDG_RUNTIME_DIR", before);
+        QVERIFY(form);
+        QTRY_VERIFY(form->findChild<QMessageBox *>(QStringLiteral("folderNotice")));
+        auto *notice = form->findChild<QMessageBox *>(QStringLiteral("folderNotice"));
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(!notice->isModal());
+        QVERIFY2(notice->text().contains(folder), qPrintable(notice->text()));
+
+        form->MenuItem8->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        for (int i = 0; i < form->ListView1->count(); ++i)
+            QVERIFY(!form->ListView1->item(i)->icon().isNull());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(form->findChildren<QMessageBox *>().size(), 1);
     }
 
     void audioOnlyGivesTenItemsWithoutPictures()

@@ -37,6 +37,7 @@ void InstanceProcesses::tearDownSandbox()
         }
     }
     m_processes.clear();
+    m_environment.clear();
 }
 
 QStringList InstanceProcesses::folderEntries() const
@@ -59,6 +60,8 @@ QProcess *InstanceProcesses::start(
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
     environment.remove(QStringLiteral("QUORIN_LOCK_FD"));
+    for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+        environment.insert(it.key(), it.value());
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(workingDirectory.isEmpty() ? m_work->path() : workingDirectory);
     process->setProcessChannelMode(QProcess::SeparateChannels);

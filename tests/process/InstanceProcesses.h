@@ -2,6 +2,7 @@
 
 #include "XWindowProbe.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ protected:
     int dialogsOf(QProcess *process);
     QString copyOfVideo(const QString &directory, const QString &name);
 
+    // Set in the environment of every program started from here on, until the test ends.
+    QHash<QString, QString> m_environment;
     std::unique_ptr<QTemporaryDir> m_runtime;
     std::unique_ptr<QTemporaryDir> m_work;
     std::vector<std::unique_ptr<QProcess>> m_processes;

@@ -1,6 +1,7 @@
 // The real programs, each test with its own runtime folder: the lock, the hand-off and the start
 // decision as the user meets them.
 #include "InstanceProcesses.h"
+#include "StartupMessages.h"
 #include "TestSupport.h"
 
 #include "platform/instance/Guid.h"
@@ -11,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtTest>
 
+#include <X11/keysym.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,24 +156,74 @@ private Q_SLOTS:
         QCOMPARE(window->state(), QProcess::Running);
     }
 
-    void unsafeFolderEndsTheStart_data()
+    // A desktop launcher passes files as file:// URIs ("%u"): the program plays the file it names,
+    // whichever start receives it, and the caption is the file's name.
+    void launcherUriPlaysTheFile_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("first start") << false << QStringLiteral("file://");
+        QTest::newRow("second start") << true << QStringLiteral("file://");
+        QTest::newRow("second start, localhost") << true << QStringLiteral("file://localhost");
+    }
+
+    void launcherUriPlaysTheFile()
+    {
+        QFETCH(bool, handedOver);
+        QFETCH(QString, prefix);
+        const QString video = copyOfVideo(m_work->path(), QStringLiteral("magenta 6s ü.mp4"));
+        const QString uri = prefix + QUrl::fromLocalFile(video).toString(QUrl::FullyEncoded).mid(7);
+        QVERIFY2(uri.endsWith(QLatin1String("/magenta%206s%20%C3%BC.mp4")), qPrintable(uri));
+
+        QProcess *running = start(entryProgram(), handedOver ? QStringList() : QStringList {uri});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        if (handedOver)
+            QCOMPARE(runToEnd({uri}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("magenta 6s ü.mp4"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
+    }
+
+    // A shortcut opened from a file manager arrives as a URI too: its address plays.
+    void shortcutGivenAsUriPlaysItsAddress()
+    {
+        const QString target = QUrl::fromLocalFile(copyOfVideo(m_work->path(), QStringLiteral("target.mp4")))
+                                   .toString(QUrl::FullyEncoded);
+        const QString shortcut = m_work->filePath(QStringLiteral("my link.url"));
+        QFile file(shortcut);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[InternetShortcut]\r\nURL=" + target.toUtf8() + "\r\n");
+        file.close();
+
+        QProcess *running = start(entryProgram(), {});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QCOMPARE(runToEnd({QUrl::fromLocalFile(shortcut).toString(QUrl::FullyEncoded)}), 0);
+        // An address is captioned by the text after its last colon.
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), target.mid(target.lastIndexOf(QLatin1Char(':')) + 1), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
+    }
+
+    // A private folder that fails the safety check is never used; the user still gets a window
+    // that plays what was asked and says what is wrong, and every start opens its own.
+    void unusableFolderGivesAWindowOfItsOwn_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("others may enter") << QStringLiteral("mode") << QStringLiteral("other users have access");
+        QTest::newRow("others may write") << QStringLiteral("mode") << QStringLiteral("other users have access");
         QTest::newRow("another user's folder") << QStringLiteral("owner") << QStringLiteral("belongs to user 65534");
         QTest::newRow("a link") << QStringLiteral("link") << QStringLiteral("symbolic link");
     }
 
-    void unsafeFolderEndsTheStart()
+    void unusableFolderGivesAWindowOfItsOwn()
     {
         QFETCH(QString, setup);
         QFETCH(QString, reason);
         const QByteArray path = QFile::encodeName(folder());
         QString inspected = folder();
         if (setup == QLatin1String("mode")) {
-            QCOMPARE(::mkdir(path.constData(), 0755), 0);
-            QCOMPARE(::chmod(path.constData(), 0755), 0);
+            QCOMPARE(::mkdir(path.constData(), 0777), 0);
+            QCOMPARE(::chmod(path.constData(), 0777), 0);
         } else if (setup == QLatin1String("owner")) {
             if (::geteuid() != 0)
                 QSKIP("needs root to give a folder away");
@@ -180,15 +234,73 @@ private Q_SLOTS:
             QCOMPARE(::mkdir(QFile::encodeName(inspected).constData(), 0700), 0);
             QVERIFY(QFile::link(inspected, folder()));
         }
+        const auto entries = [&inspected] {
+            return QDir(inspected).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
 
-        for (const QStringList &arguments : {QStringList(), QStringList {QStringLiteral("/m/a.mp4")}}) {
-            QString errorOutput;
-            QCOMPARE(runToEnd(arguments, {}, &errorOutput), 1);
-            QVERIFY2(errorOutput.contains(reason) && errorOutput.contains(folder()), qPrintable(errorOutput));
-            QVERIFY(QDir(inspected)
-                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                        .isEmpty());
-        }
+        QProcess *first = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("first.mp4"))});
+        const XWindowProbe::Window window = waitForWindow(first);
+        QVERIFY(window.id != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("first.mp4"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
+        // One notice, not modal: the window goes on playing beside it.
+        QTRY_COMPARE_WITH_TIMEOUT(dialogsOf(first), 1, 5000);
+        QTest::qWait(1200); // the receiver's ticks and the folder checks come and go
+        QCOMPARE(dialogsOf(first), 1);
+        const QString errorOutput = QString::fromLocal8Bit(first->readAllStandardError());
+        QVERIFY2(errorOutput.contains(reason) && errorOutput.contains(folder()), qPrintable(errorOutput));
+
+        // The strip's snapshots go to a place of the window's own.
+        m_x.click(window.id, QPoint(window.geometry.width() / 2, window.geometry.height() / 3), 3);
+        for (int i = 0; i < 4; ++i) // Full Screen, Top, Show, Thumbnail: the separator is skipped
+            m_x.pressKey(XK_Down);
+        m_x.pressKey(XK_Return);
+        QTest::qWait(2500);
+        QCOMPARE(entries(), QStringList());
+
+        QProcess *second = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("second.mp4"))});
+        const XWindowProbe::Window secondWindow = waitForWindow(second);
+        QVERIFY(secondWindow.id != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(secondWindow.id), QStringLiteral("second.mp4"), 5000);
+        QCOMPARE(m_x.title(window.id), QStringLiteral("first.mp4"));
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(entries(), QStringList());
+    }
+
+    // A launcher shows a busy pointer until the started program's window maps; a start that hands
+    // its source over (or has nothing to do) maps none and ends the sequence itself.
+    void startupSequenceEnds_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("asSecond");
+        const QStringList source {QStringLiteral("/nonexistent/clip.mp4")};
+        QTest::newRow("second start, X11 launcher") << "DESKTOP_STARTUP_ID" << source << true;
+        QTest::newRow("second start, Wayland launcher") << "XDG_ACTIVATION_TOKEN" << source << true;
+        QTest::newRow("second start without argument") << "DESKTOP_STARTUP_ID" << QStringList() << true;
+        QTest::newRow("first start: its window") << "DESKTOP_STARTUP_ID" << QStringList() << false;
+    }
+
+    void startupSequenceEnds()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, asSecond);
+        if (asSecond)
+            QVERIFY(waitForWindow(start(entryProgram(), {})).id != 0);
+        quorin::test::StartupMessages launcher;
+        QVERIFY(launcher.isListening());
+        const QString id = QStringLiteral("launcher-%1_TIME42").arg(QRandomGenerator::global()->generate());
+        m_environment.insert(variable, id);
+        if (asSecond)
+            QCOMPARE(runToEnd(arguments), 0);
+        else
+            QVERIFY(waitForWindow(start(entryProgram(), arguments)).id != 0);
+        QStringList messages;
+        QTRY_VERIFY_WITH_TIMEOUT((messages += launcher.take()).size() >= 1, 5000);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^remove: ID=\"?%1\"?$").arg(id)).match(messages.first()).hasMatch(),
+                 qPrintable(messages.first()));
     }
 };
 

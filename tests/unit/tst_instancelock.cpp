@@ -1,4 +1,6 @@
+#include "platform/instance/FileUri.h"
 #include "platform/instance/Guid.h"
+#include "platform/instance/StartupNotification.h"
 #include "platform/instance/Handoff.h"
 #include "platform/instance/InstanceLock.h"
 #include "platform/instance/RuntimeFolder.h"
@@ -42,6 +44,47 @@ private:
     QString m_path; // a fresh folder per test
 
 private Q_SLOTS:
+    // What a launcher's "%u" becomes before anything else sees it.
+    void commandLineSource_data()
+    {
+        QTest::addColumn<QByteArray>("argument");
+        QTest::addColumn<QByteArray>("source");
+        QTest::newRow("percent-encoded path") << QByteArray("file:///home/u/magenta%206s.mp4")
+                                              << QByteArray("/home/u/magenta 6s.mp4");
+        QTest::newRow("UTF-8 escapes") << QByteArray("file:///m/%C3%BC%e2%82%ac.mkv") << QByteArray("/m/\xC3\xBC\xE2\x82\xAC.mkv");
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("file:///m/caf%E9.mp4") << QByteArray("/m/caf\xE9.mp4");
+        QTest::newRow("localhost") << QByteArray("file://localhost/m/a.mp4") << QByteArray("/m/a.mp4");
+        QTest::newRow("scheme in capitals") << QByteArray("FILE:///m/a.mp4") << QByteArray("/m/a.mp4");
+        QTest::newRow("no authority") << QByteArray("file:/m/a.mp4") << QByteArray("/m/a.mp4");
+        QTest::newRow("a shortcut") << QByteArray("file:///m/my%20link.url") << QByteArray("/m/my link.url");
+        QTest::newRow("query and fragment cut") << QByteArray("file:///m/a.mp4?x=1#t=3") << QByteArray("/m/a.mp4");
+        QTest::newRow("encoded # and ? stay") << QByteArray("file:///m/a%23b%3F.mp4") << QByteArray("/m/a#b?.mp4");
+        // Not local paths: left as they are.
+        QTest::newRow("another host") << QByteArray("file://server/m/a.mp4") << QByteArray("file://server/m/a.mp4");
+        QTest::newRow("host beginning with localhost")
+            << QByteArray("file://localhost.example/a") << QByteArray("file://localhost.example/a");
+        QTest::newRow("a NUL byte") << QByteArray("file:///m/a%00b.mp4") << QByteArray("file:///m/a%00b.mp4");
+        QTest::newRow("a broken escape") << QByteArray("file:///m/100%.mp4") << QByteArray("file:///m/100%.mp4");
+        QTest::newRow("relative") << QByteArray("file:a.mp4") << QByteArray("file:a.mp4");
+        QTest::newRow("nothing after the host") << QByteArray("file://") << QByteArray("file://");
+        QTest::newRow("an address") << QByteArray("http://h/a%20b.mp4") << QByteArray("http://h/a%20b.mp4");
+        QTest::newRow("a plain path") << QByteArray("/m/a%20b.mp4") << QByteArray("/m/a%20b.mp4");
+        QTest::newRow("a file named file:x") << QByteArray("file:x") << QByteArray("file:x");
+    }
+
+    void commandLineSource()
+    {
+        QFETCH(QByteArray, argument);
+        QFETCH(QByteArray, source);
+        QCOMPARE(QByteArray::fromStdString(quorin::sourceFromCommandLine(argument.toStdString())), source);
+    }
+
+    void startupRemoveMessageQuotes()
+    {
+        QCOMPARE(quorin::startupRemoveMessage("app-1_TIME2"), std::string("remove: ID=\"app-1_TIME2\""));
+        QCOMPARE(quorin::startupRemoveMessage("a \"b\" \\c"), std::string("remove: ID=\"a \\\"b\\\" \\\\c\""));
+    }
+
     void init()
     {
         static int counter = 0;

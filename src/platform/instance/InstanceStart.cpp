@@ -1,5 +1,6 @@
 #include "platform/instance/InstanceStart.h"
 
+#include "platform/instance/FileUri.h"
 #include "platform/instance/Guid.h"
 #include "platform/instance/Handoff.h"
 
@@ -14,6 +15,17 @@ namespace quorin {
 void reportStartError(const std::string &message)
 {
     std::fprintf(stderr, "quorin: %s\n", message.c_str());
+}
+
+CommandLine::CommandLine(int argc, char **argv)
+    : m_argc(argc)
+    , m_argv(argv, argv + argc)
+{
+    if (argc > 1) {
+        m_source = sourceFromCommandLine(argv[1]);
+        m_argv[1] = m_source.data();
+    }
+    m_argv.push_back(nullptr);
 }
 
 int takeInheritedLockFd()
@@ -46,27 +58,25 @@ int handOff(const RuntimeFolder &folder, const char *argument)
 InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv, int inheritedLockFd)
 {
     std::string error;
-    if (!folder.open(error)) {
-        reportStartError(error);
-        return {false, 1};
-    }
+    if (!folder.open(error))
+        return {true, 0, error};
     if (inheritedLockFd >= 0) {
         if (lock.adopt(folder, inheritedLockFd))
-            return {true, 0};
+            return {true, 0, {}};
         // Not our lock after all; it was passed only for this, and keeping it could block a start.
         if (inheritedLockFd > STDERR_FILENO)
             ::close(inheritedLockFd);
     }
     switch (lock.acquire(folder, error)) {
     case InstanceLock::Result::Acquired:
-        return {true, 0};
+        return {true, 0, {}};
     case InstanceLock::Result::HeldElsewhere:
-        return {false, argc > 1 ? handOff(folder, argv[1]) : 0};
+        return {false, argc > 1 ? handOff(folder, argv[1]) : 0, {}};
     case InstanceLock::Result::Failed:
         break;
     }
     reportStartError(error);
-    return {false, 1};
+    return {false, 1, {}};
 }
 
 } // namespace quorin

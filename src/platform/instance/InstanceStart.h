@@ -3,6 +3,9 @@
 #include "platform/instance/InstanceLock.h"
 #include "platform/instance/RuntimeFolder.h"
 
+#include <string>
+#include <vector>
+
 namespace quorin {
 
 // The environment variable through which the process entry passes the locked descriptor to the
@@ -10,14 +13,17 @@ namespace quorin {
 inline constexpr const char *lockFdVariable = "QUORIN_LOCK_FD";
 
 struct InstanceDecision {
-    bool running = false; // this process holds the lock and goes on to show the window
+    bool running = false; // this process goes on to show the window
     int exitCode = 0; // otherwise: end now with this code
+    // Why the private folder must not be used, when it must not: this start then runs a window of
+    // its own without the lock, takes no part in the hand-off and writes nothing into the folder.
+    std::string folderProblem;
 };
 
 // The start decision shared by the process entry and the window program, made before any window
-// or engine exists. Checks the runtime folder (a folder that fails ends the start with a message
-// and code 1), adopts `inheritedLockFd` or takes the lock; a second instance hands its first
-// argument over and ends with 0. Messages go to standard error.
+// or engine exists. Checks the runtime folder, adopts `inheritedLockFd` or takes the lock; a
+// second instance hands its first argument over and ends with 0. Messages go to standard error,
+// but for a folder problem, which the caller reports where the user can see it.
 InstanceDecision decideInstance(
     RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv, int inheritedLockFd = -1);
 
@@ -29,5 +35,24 @@ int takeInheritedLockFd();
 int handOff(const RuntimeFolder &folder, const char *argument);
 
 void reportStartError(const std::string &message);
+
+// The command line as the program uses it: the first argument made a source
+// (sourceFromCommandLine: a launcher's file:// URI becomes its path) before anything else sees it.
+// argv() ends with the null pointer that exec and QApplication expect.
+class CommandLine final
+{
+public:
+    CommandLine(int argc, char **argv);
+    CommandLine(const CommandLine &) = delete;
+    CommandLine &operator=(const CommandLine &) = delete;
+
+    int &argc() { return m_argc; }
+    char **argv() { return m_argv.data(); }
+
+private:
+    int m_argc;
+    std::string m_source;
+    std::vector<char *> m_argv;
+};
 
 } // namespace quorin

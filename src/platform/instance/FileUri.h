@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorin {
+
+// The local path that a file:// URI names, as desktop launchers pass files ("%u"): percent-escapes
+// decoded (the bytes may be any the file system holds), "file://localhost/" and "file:/" taken as
+// local, a query or fragment cut off. Nothing for other text, for a URI of another host, and for
+// one that cannot name a path (a bad escape, a NUL byte, no absolute path).
+std::optional<std::string> localPathFromFileUri(std::string_view text);
+
+// A command-line source as the program uses it: a file:// URI becomes its local path; any other
+// text stays as it is.
+std::string sourceFromCommandLine(std::string_view argument);
+
+} // namespace quorin

@@ -28,11 +28,10 @@ for log in "$@"; do
     }
     /WARNING: ThreadSanitizer:/ {
       inReport = 1; isMine = 0; creation = 0
-      kind = $0; sub(/.*WARNING: ThreadSanitizer: /, "", kind); sub(/ \(pid=.*/, "", kind)
       next
     }
     !inReport { next }
-    /^SUMMARY: ThreadSanitizer/ { print (isMine ? "ours " : "theirs ") kind ": " substr($0, 27); inReport = 0; next }
+    /^SUMMARY: ThreadSanitizer/ { print (isMine ? "ours " : "theirs ") substr($0, 27); inReport = 0; next }
     /^ *#[0-9]+ / { if (!creation && mine($0)) isMine = 1; next }
     /^  [A-Za-z]/ { creation = ($0 ~ /created by .* at:$/) ; next }
   ' "$log")

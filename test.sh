@@ -6,6 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --test
+# Every engine start reads the plugin cache; without it each opens all ~400 plugins, and under the
+# sanitizers that alone can outlast a test's time. The install step makes it; say so if it could not.
+if ! compgen -G '/usr/lib/*/vlc/plugins/plugins.dat' >/dev/null; then
+  echo "test.sh: the engine's plugin cache (plugins.dat) is missing; run scripts/install-deps.sh as root" >&2
+  exit 1
+fi
 
 jobs=$(nproc)
 run_headless() {

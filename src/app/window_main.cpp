@@ -3,7 +3,7 @@
 #include "engine/VideoPlatform.h"
 #include "platform/instance/InstanceStart.h"
 #include "platform/instance/StartupNotification.h"
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 
 #include <QApplication>
 #include <QIcon>

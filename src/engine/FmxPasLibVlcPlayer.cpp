@@ -5,6 +5,7 @@
 #include "engine/PasLibVlcMedia.h"
 #include "engine/PlayerCommandLane.h"
 #include "engine/VideoOutputChoice.h"
+#include "platform/MainThreadQueue.h"
 
 #include <QPainter>
 #include <QThread>
@@ -56,7 +57,6 @@ TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
     if (m_player)
         libvlc_media_player_stop(m_player.get());
     m_player.reset();
-    const std::lock_guard lock(m_mediaMutex);
     m_media.reset();
 }
 
@@ -137,10 +137,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl)
             return;
         next.reset(quorin::retainMedia(media.MD()).release(), libvlc_media_release);
     }
-    {
-        const std::lock_guard lock(m_mediaMutex);
-        m_media = quorin::retainMedia(next.get());
-    }
+    m_media = quorin::retainMedia(next.get());
     if (next)
         EventsEnable();
     libvlc_media_player_t *const player = m_player.get();
@@ -232,17 +229,9 @@ void TFmxPasLibVlcPlayer::pollResolve()
 
 QString TFmxPasLibVlcPlayer::firstSubItemMrl()
 {
-    libvlc_media_t *media = nullptr;
-    {
-        const std::lock_guard lock(m_mediaMutex);
-        media = m_media.get();
-        if (media)
-            libvlc_media_retain(media);
-    }
-    const quorin::LibVlcMediaPtr held(media);
-    if (!held)
+    if (!m_media)
         return {};
-    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(held.get()));
+    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_media.get()));
     if (!items)
         return {};
     QString mrl;
@@ -260,9 +249,8 @@ QString TFmxPasLibVlcPlayer::firstSubItemMrl()
     return mrl;
 }
 
-bool TFmxPasLibVlcPlayer::currentMediaHasSubItems()
+bool TFmxPasLibVlcPlayer::currentMediaHasSubItems() const
 {
-    const std::lock_guard lock(m_mediaMutex);
     if (!m_media)
         return false;
     const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_media.get()));
@@ -397,29 +385,40 @@ void TFmxPasLibVlcPlayer::EventsDisable()
 
 void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
 {
-    // Engine thread: never call the engine's player from here, only report.
+    // Engine thread: copy what the event carries and make the one hop to the main thread here, at
+    // the source, so that every signal of the control arrives there. Nothing else happens here:
+    // no engine call on the player, no lock, no widget.
     auto *player = static_cast<TFmxPasLibVlcPlayer *>(self);
-    switch (event->type) {
+    const libvlc_event_type_t type = event->type;
+    const qint64 length = type == libvlc_MediaPlayerLengthChanged ? event->u.media_player_length_changed.new_length : 0;
+    // Dropped when the control is gone first.
+    quorin::forceQueueStep(player, [player, type, length] { player->reportEngineEvent(type, length); });
+}
+
+void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 length)
+{
+    switch (type) {
     case libvlc_MediaPlayerOpening:
-        Q_EMIT player->mediaPlayerOpening();
+        Q_EMIT mediaPlayerOpening();
         break;
     case libvlc_MediaPlayerLengthChanged:
-        Q_EMIT player->mediaPlayerLengthChanged(event->u.media_player_length_changed.new_length);
+        Q_EMIT mediaPlayerLengthChanged(length);
         break;
     case libvlc_MediaPlayerEndReached:
-        Q_EMIT player->mediaPlayerEndReached(player->currentMediaHasSubItems());
+        // Answered here, where the current media is kept, before any receiver hears of the end.
+        Q_EMIT mediaPlayerEndReached(currentMediaHasSubItems());
         break;
     case libvlc_MediaPlayerPlaying:
-        Q_EMIT player->mediaPlayerPlaying();
+        Q_EMIT mediaPlayerPlaying();
         break;
     case libvlc_MediaPlayerPaused:
-        Q_EMIT player->mediaPlayerPaused();
+        Q_EMIT mediaPlayerPaused();
         break;
     case libvlc_MediaPlayerStopped:
-        Q_EMIT player->mediaPlayerStopped();
+        Q_EMIT mediaPlayerStopped();
         break;
     case libvlc_MediaPlayerEncounteredError:
-        Q_EMIT player->mediaPlayerEncounteredError();
+        Q_EMIT mediaPlayerEncounteredError();
         break;
     default:
         break;

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace quorin {
 class OpenGlRendererProbe;
@@ -27,8 +26,9 @@ enum class VideoOutput;
 // while to take it down; until the new media is in place the control reports it as opening, with
 // position and length 0, and seeks and speed changes wait to apply to it.
 //
-// The media-player signals are emitted on the engine's own thread, straight from its event
-// callback; receivers that touch widgets must let Qt queue them (the default connection does).
+// Every signal is emitted on the main thread: the engine reports on threads of its own (a stop
+// that the program asks for on the caller's), and the control makes the hop to the main thread
+// itself, so any connection may touch widgets and call the player.
 class TFmxPasLibVlcPlayer final : public QWidget
 {
     Q_OBJECT
@@ -111,17 +111,18 @@ private:
     void afterSwitch(std::function<void()> command);
     void cancelResolve();
     void pollResolve();
-    bool currentMediaHasSubItems();
+    bool currentMediaHasSubItems() const;
     QString firstSubItemMrl();
     static void onEngineEvent(const libvlc_event_t *event, void *self);
+    // Main thread: emits the signal for an engine event (a libvlc_event_e).
+    void reportEngineEvent(int type, qint64 length);
 
     TPasLibVlc m_vlc;
     std::unique_ptr<quorin::OpenGlRendererProbe> m_rendererProbe;
     quorin::LibVlcPlayerPtr m_player;
     std::unique_ptr<quorin::PlayerCommandLane> m_lane;
 
-    // Guarded: the engine's event thread reads the current media to tell a resolve end apart.
-    std::mutex m_mediaMutex;
+    // Main thread only: the media last asked for; an end tells by it whether it resolved.
     quorin::LibVlcMediaPtr m_media;
 
     libvlc_event_manager_t *m_eventManager = nullptr;

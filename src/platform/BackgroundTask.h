@@ -22,14 +22,12 @@ namespace quorin {
 class BackgroundTask final : public std::enable_shared_from_this<BackgroundTask>
 {
 public:
-    // The numbers match the status codes that the rest of the program compares (2 running,
-    // 5 cancelled).
     enum class Status {
-        Created = 0,
-        Running = 2,
-        Completed = 3,
-        Cancelled = 5,
-        Failed = 6,
+        Created,
+        Running,
+        Completed,
+        Cancelled,
+        Failed,
     };
 
     using Procedure = std::function<void(BackgroundTask &task)>;

@@ -74,17 +74,6 @@ private:
 
 } // namespace
 
-void queueStep(QObject *context, std::function<void()> step)
-{
-    if (!context || !step)
-        return;
-    if (QThread::currentThread() == context->thread()) {
-        step();
-        return;
-    }
-    forceQueueStep(context, std::move(step));
-}
-
 void forceQueueStep(QObject *context, std::function<void()> step)
 {
     if (!context || !step)

@@ -1,7 +1,7 @@
 // The window's components, actions and menus with their settings, as the designer left them.
-#include "ui/TComboTrackBar.h"
-#include "ui/TForm2.h"
-#include "ui/TSwitch.h"
+#include "window/TComboTrackBar.h"
+#include "window/TForm2.h"
+#include "window/TSwitch.h"
 
 #include <QComboBox>
 #include <QFileDialog>

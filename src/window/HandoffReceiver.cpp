@@ -2,7 +2,7 @@
 #include "platform/HandoffInbox.h"
 #include "platform/HandoffWatcher.h"
 #include "platform/PrivateFolderKeeper.h"
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 
 #include <QScopeGuard>
 #include <QTimer>

@@ -2,7 +2,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/ProfileString.h"
 #include "platform/SourceNames.h"
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 
 #include <QFileDialog>
 #include <QMimeData>
@@ -17,17 +17,28 @@ constexpr int resolveTimeout = 10000;
 
 void TForm2::PlayFilename()
 {
-    if (quorin::isShortcutName(filename))
+    // The routing rule itself lives in SourceNames, where the unit tests and the fuzzer check it.
+    quorin::SourceRoute route = quorin::sourceRoute(filename);
+    if (route == quorin::SourceRoute::ReadShortcut) {
         ReadShortcutUrl(filename);
-    if (quorin::beginsWithHttp(filename))
+        route = quorin::playerRoute(filename);
+    }
+    switch (route) {
+    case quorin::SourceRoute::PlayYoutube:
         FmxPasLibVlcPlayer1->PlayYoutube(filename, {}, {}, playerTimeout, resolveTimeout);
-    else if (!filename.isEmpty())
+        break;
+    case quorin::SourceRoute::Play:
         FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+        break;
+    case quorin::SourceRoute::ReadShortcut:
+    case quorin::SourceRoute::Nothing:
+        break;
+    }
 }
 
 void TForm2::ReadShortcutUrl(const QString &shortcutFileName)
 {
-    filename = quorin::readProfileString(shortcutFileName, QStringLiteral("InternetShortcut"), QStringLiteral("URL"));
+    filename = quorin::ReadShortcutUrlValue(shortcutFileName);
 }
 
 void TForm2::Action1Execute()

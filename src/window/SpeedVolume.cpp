@@ -1,7 +1,7 @@
 // The speed list, the volume control and the keep-awake request while media plays.
 #include "platform/KeepAwake.h"
-#include "ui/TComboTrackBar.h"
-#include "ui/TForm2.h"
+#include "window/TComboTrackBar.h"
+#include "window/TForm2.h"
 
 #include <QComboBox>
 

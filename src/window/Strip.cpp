@@ -2,7 +2,7 @@
 #include "platform/BackgroundTask.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailListItems.h"
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 
 #include <QListWidget>
 

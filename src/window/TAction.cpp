@@ -1,4 +1,4 @@
-#include "ui/TAction.h"
+#include "window/TAction.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "ui/TComboTrackBar.h"
+#include "window/TComboTrackBar.h"
 
 #include <QHBoxLayout>
 #include <QSlider>

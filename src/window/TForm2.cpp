@@ -1,4 +1,4 @@
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 
 #include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
@@ -6,7 +6,7 @@
 #include "platform/PrivateFolderKeeper.h"
 #include "platform/instance/RuntimeFolder.h"
 #include "thumbnails/ThumbnailEngine.h"
-#include "ui/TComboTrackBar.h"
+#include "window/TComboTrackBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -131,8 +131,8 @@ void TForm2::connectHandlers()
     onSignal(ComboTrackBar1, &TComboTrackBar::Change, &TForm2::ComboTrackBar1Change);
     onSignal(ListView1, &QListWidget::currentRowChanged, &TForm2::ListView1Change);
 
-    // The engine reports on its own threads; these connections carry each report to the main
-    // thread, where the handlers may touch widgets and call the player.
+    // The control emits every engine report on the main thread, so the handlers may touch widgets
+    // and call the player.
     TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, &TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening);
     connect(player, &TFmxPasLibVlcPlayer::mediaPlayerLengthChanged, this,

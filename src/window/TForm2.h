@@ -2,7 +2,7 @@
 
 #include "engine/FmxPasLibVlcPlayer.h"
 #include "platform/DistinctFailures.h"
-#include "ui/TAction.h"
+#include "window/TAction.h"
 
 #include <QMainWindow>
 #include <QPointF>
@@ -33,7 +33,9 @@ class TComboTrackBar;
 class TSwitch;
 
 // The player's one window: its components, its state and every event handler bound to them. The
-// handlers live beside the subsystem they belong to (src/playback, src/thumbnails, src/app).
+// window and its handlers carry the names of the window resource (Action9Execute belongs to
+// Action9, MenuItem25 is the pop-up's Repeat entry); this header is their index, the handlers
+// grouped under the file of this folder that defines them.
 class TForm2 final : public QMainWindow
 {
     Q_OBJECT
@@ -103,22 +105,30 @@ public:
     QAction *MenuItem22 = nullptr;
     QAction *MenuItem23 = nullptr;
 
-    // Window state.
+    // Window state, all false, empty or zero at creation.
+    // The current media source: what every way of opening media sets, and what repeat replays.
     QString filename;
+    // A flag, not a timer: set around a seek that the program makes itself, so that the seek bar's
+    // change handler does not seek again.
     bool SleepTimer = false;
+    // Set while the user holds the seek bar's handle: the refresh then leaves the bar alone.
     bool userTracking = false;
+    // Where the pointer went down on the video, in its coordinates: the drag's origin.
     QPointF mpos;
-    bool mdown = false;
-    bool mmove = false;
-    bool dclick = false;
+    bool mdown = false; // the left button is down on the video
+    bool mmove = false; // the pointer moved while it was down: a drag, not a click
+    bool dclick = false; // a double click came: the pending single click is dropped
+    // The latest thumbnail run, or none yet.
+    std::shared_ptr<quorin::BackgroundTask> task;
 
-    // Lifecycle and window.
+    // TForm2.cpp: creation, destruction and closing; the error dialog around every handler.
     void FormCreate();
     void FormDestroy();
-    void FormCloseQuery(bool &canClose);
     void MenuItem3Click();
+    // Runs a handler; an error that escapes it is shown in an error dialog and the program goes on.
+    void guarded(const std::function<void()> &handler);
 
-    // Opening media.
+    // OpeningMedia.cpp: a source name into playback; the open dialog; drag and drop.
     void PlayFilename();
     void ReadShortcutUrl(const QString &shortcutFileName);
     void Action1Execute();
@@ -126,7 +136,7 @@ public:
     void FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &operation);
     void FmxPasLibVlcPlayer1DragDrop(const QMimeData *data);
 
-    // Transport, seeking and position display.
+    // Transport.cpp: transport, seeking, the position display and the end of media.
     void Action9Execute();
     void MenuItem6Click();
     void MenuItem7Click();
@@ -140,7 +150,15 @@ public:
     void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
     void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems);
 
-    // Window behaviour and pointer gestures.
+    // SpeedVolume.cpp: speed, volume and the keep-awake requests.
+    void ComboBox1Change();
+    void ComboTrackBar1Change();
+    void FmxPasLibVlcPlayer1MediaPlayerPlaying();
+    void FmxPasLibVlcPlayer1MediaPlayerPaused();
+    void FmxPasLibVlcPlayer1MediaPlayerStopped();
+    void FmxPasLibVlcPlayer1MediaPlayerEncounteredError();
+
+    // WindowBehaviour.cpp: the panel, stay-on-top, full screen, Escape and the pointer gestures.
     void Action2Execute();
     void Action6Execute();
     void Action7Execute();
@@ -154,28 +172,16 @@ public:
     bool isStayOnTop() const;
     static int singleClickWaitMs();
 
-    // Thumbnail strip.
+    // Strip.cpp: the thumbnail strip, seeking from it, and the close-time cancel.
     void Action3Execute();
     void Thumbnail();
     void ListView1Change();
-    // The latest thumbnail run, or none yet.
-    std::shared_ptr<quorin::BackgroundTask> task;
+    void FormCloseQuery(bool &canClose);
 
-    // Sources handed over by a second start.
+    // HandoffReceiver.cpp: sources handed over by a second start.
     void Timer3Timer();
     // The running instance's lock: the receiver takes it again should the private folder be removed.
     void keepInstanceLock(quorin::InstanceLock &lock);
-
-    // Speed, volume and keep-awake.
-    void ComboBox1Change();
-    void ComboTrackBar1Change();
-    void FmxPasLibVlcPlayer1MediaPlayerPlaying();
-    void FmxPasLibVlcPlayer1MediaPlayerPaused();
-    void FmxPasLibVlcPlayer1MediaPlayerStopped();
-    void FmxPasLibVlcPlayer1MediaPlayerEncounteredError();
-
-    // Runs a handler; an error that escapes it is shown in an error dialog and the program goes on.
-    void guarded(const std::function<void()> &handler);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -183,17 +189,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // FormResource.cpp: the components, actions and menus of the window resource.
     void buildComponents();
     void buildActions();
     void buildMenus();
+    // TForm2.cpp
     void connectHandlers();
     void showError(const QString &message);
-    void setFullScreen(bool on);
-    void watchPrivateFolder();
-    QString snapshotFolder() const;
     void showFolderNotice();
-    bool keepPrivateFolder();
+    QString snapshotFolder() const;
     bool videoAreaEvent(QEvent *event);
+    // WindowBehaviour.cpp
+    void setFullScreen(bool on);
+    // HandoffReceiver.cpp
+    void watchPrivateFolder();
+    bool keepPrivateFolder();
 
     QStringList m_arguments;
     // Why the private folder cannot be used, if it cannot: the window then runs on its own, told once.

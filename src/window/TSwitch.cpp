@@ -1,4 +1,4 @@
-#include "ui/TSwitch.h"
+#include "window/TSwitch.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 // end of a media.
 #include "platform/KeepAwake.h"
 #include "platform/SourceNames.h"
-#include "ui/TForm2.h"
-#include "ui/TSwitch.h"
+#include "window/TForm2.h"
+#include "window/TSwitch.h"
 
 #include <QLabel>
 #include <QSlider>

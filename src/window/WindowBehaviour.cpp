@@ -1,6 +1,6 @@
 // Window-level behaviour: the control panel, stay-on-top, full screen, Escape, and the pointer
 // gestures on the video area (drag the window, double click to maximize, click to play or pause).
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 
 #include <QApplication>
 #include <QListWidget>

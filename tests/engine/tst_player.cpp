@@ -15,18 +15,19 @@ using quorin::test::readFixture;
 
 namespace {
 
-// Counts the engine's reports as they arrive. A stop asked for on the main thread is reported on the
-// caller's thread by the engine itself; every other report comes from the engine's own threads.
+// Counts the control's reports as they arrive, and those that arrive elsewhere than on the main
+// thread: the engine reports on threads of its own (a stop on the caller's), and the control hands
+// every report to the main thread itself.
 struct EventLog {
     std::atomic<int> opening{0}, length{0}, end{0}, resolveEnd{0}, playing{0}, paused{0}, stopped{0};
-    std::atomic<int> onMainThread{0};
+    std::atomic<int> offMainThread{0};
 
     void attach(TFmxPasLibVlcPlayer *player)
     {
         auto note = [this](std::atomic<int> &counter) {
             ++counter;
-            if (&counter != &stopped && QThread::currentThread() == qApp->thread())
-                ++onMainThread;
+            if (QThread::currentThread() != qApp->thread())
+                ++offMainThread;
         };
         QObject::connect(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, player, [=, this] { note(opening); },
                          Qt::DirectConnection);
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(w.events.resolveEnd.load(), 0);
         QCOMPARE(w.events.opening.load(), 2);
         QCOMPARE(w.events.paused.load(), 1);
-        QCOMPARE(w.events.onMainThread.load(), 0);
+        QCOMPARE(w.events.offMainThread.load(), 0);
     }
 
     void controlThatHasNotPlayedIgnoresCommands()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>

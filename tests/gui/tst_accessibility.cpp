@@ -1,7 +1,7 @@
 // What a screen reader announces and what a resting pointer shows for the window's controls.
 #include "TestSupport.h"
-#include "ui/TComboTrackBar.h"
-#include "ui/TForm2.h"
+#include "window/TComboTrackBar.h"
+#include "window/TForm2.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

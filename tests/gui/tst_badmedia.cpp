@@ -1,4 +1,4 @@
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"

@@ -1,5 +1,5 @@
 #include "platform/BackgroundTask.h"
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>

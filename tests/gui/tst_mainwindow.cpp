@@ -1,6 +1,6 @@
-#include "ui/TComboTrackBar.h"
-#include "ui/TForm2.h"
-#include "ui/TSwitch.h"
+#include "window/TComboTrackBar.h"
+#include "window/TForm2.h"
+#include "window/TSwitch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "ui/TComboTrackBar.h"
-#include "ui/TForm2.h"
+#include "window/TComboTrackBar.h"
+#include "window/TForm2.h"
 #include "FakeDesktopService.h"
 #include "PrivateSessionBus.h"
 #include "TestSupport.h"

@@ -1,5 +1,5 @@
-#include "ui/TForm2.h"
-#include "ui/TSwitch.h"
+#include "window/TForm2.h"
+#include "window/TSwitch.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"

@@ -1,4 +1,4 @@
-#include "ui/TForm2.h"
+#include "window/TForm2.h"
 #include "TestSupport.h"
 
 #include <QListWidget>

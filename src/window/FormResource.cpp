@@ -1,6 +1,7 @@
 // The window's components, actions and menus with their settings, as the designer left them.
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/TListView.h"
 #include "window/TSwitch.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -17,6 +19,25 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The seek bar jumps to the point a left click lands on and follows the drag from there, as every
+// desktop player's does (the style's default only pages towards the click).
+class JumpToClickStyle final : public QProxyStyle
+{
+public:
+    explicit JumpToClickStyle(QObject *owner)
+    {
+        setParent(owner);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
 {
@@ -117,11 +138,15 @@ void TForm2::buildComponents()
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setGeometry(104, 14, 409, 24);
-    // Hundredths of a percent, so that a long film still seeks finely.
+    // Hundredths of a percent, so that a long film still seeks finely; a key or a notch of the wheel
+    // moves by 1 % (the wheel by three), Page Up and Down by 10 %, and a click jumps to its point.
     TrackBar1->setRange(0, 10000);
+    TrackBar1->setSingleStep(100);
+    TrackBar1->setPageStep(1000);
+    TrackBar1->setStyle(new JumpToClickStyle(TrackBar1));
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
     TrackBar1->setAccessibleName(QStringLiteral("Position"));
-    TrackBar1->setToolTip(QStringLiteral("Position: drag to seek"));
+    TrackBar1->setToolTip(QStringLiteral("Position: click or drag to seek"));
     Label2 = makeLabel(Panel1, QStringLiteral("Label2"), QStringLiteral("- -  :  - -"), QRect(552, 16, 0, 0));
     Label2->setAccessibleDescription(QStringLiteral("Total time"));
     Label2->setToolTip(QStringLiteral("Total time"));
@@ -162,7 +187,7 @@ void TForm2::buildComponents()
     ComboTrackBar1->editor()->setAccessibleName(QStringLiteral("Volume"));
     ComboTrackBar1->slider()->setAccessibleName(QStringLiteral("Volume"));
 
-    ListView1 = new QListWidget(client);
+    ListView1 = new TListView(client);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setFixedWidth(216);
     ListView1->setIconSize(QSize(100, 100));

@@ -33,6 +33,10 @@ void TForm2::Thumbnail()
 
 void TForm2::ListView1Change()
 {
+    // Only a person's choice seeks: focus arriving in the list (Tab, the window's activation) and
+    // the list being refilled also make a row current, and the playing media must not jump then.
+    if (!ListView1->isUserChoosing())
+        return;
     const QListWidgetItem *item = ListView1->currentItem();
     if (!item)
         return;

@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -200,6 +201,11 @@ void TForm2::keyPressEvent(QKeyEvent *event)
 bool TForm2::videoAreaEvent(QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        guarded([=, this] { FmxPasLibVlcPlayer1MouseWheel(delta); });
+        return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
         && type != QEvent::MouseButtonRelease)
         return false;

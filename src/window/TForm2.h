@@ -3,6 +3,7 @@
 #include "engine/FmxPasLibVlcPlayer.h"
 #include "platform/DistinctFailures.h"
 #include "window/TAction.h"
+#include "window/TListView.h"
 
 #include <QMainWindow>
 #include <QPointF>
@@ -22,7 +23,6 @@ class ThumbnailEngine;
 class QComboBox;
 class QFileDialog;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QMimeData;
 class QSlider;
@@ -60,7 +60,7 @@ public:
     QComboBox *ComboBox1 = nullptr;
     QLabel *Label3 = nullptr;
     TComboTrackBar *ComboTrackBar1 = nullptr;
-    QListWidget *ListView1 = nullptr;
+    TListView *ListView1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr; // made at the first Open: openDialog()
     QMenu *PopupMenu1 = nullptr;
     QTimer *Timer1 = nullptr;
@@ -169,6 +169,8 @@ public:
     void FmxPasLibVlcPlayer1Click();
     void FmxPasLibVlcPlayer1DblClick();
     void Timer2Timer();
+    // The wheel over the video: the volume, 5 a notch, through the volume control.
+    void FmxPasLibVlcPlayer1MouseWheel(int angleDelta);
     bool isStayOnTop() const;
     static int singleClickWaitMs();
 
@@ -223,4 +225,6 @@ private:
     Qt::WindowStates m_stateBeforeFullScreen;
     // The release that ends a double click reports no click.
     bool m_releaseEndsDoubleClick = false;
+    // What the wheel turned short of a whole notch (touchpads send many small turns).
+    int m_wheelRemainder = 0;
 };

@@ -1,5 +1,6 @@
 // Window-level behaviour: the control panel, stay-on-top, full screen, Escape, and the pointer
 // gestures on the video area (drag the window, double click to maximize, click to play or pause).
+#include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 
 #include <QApplication>
@@ -88,8 +89,13 @@ void TForm2::FmxPasLibVlcPlayer1MouseMove(float x, float y)
     // then follows the pointer's whole travel from the press.
     if (!mmove && std::hypot(dx, dy) < static_cast<float>(QApplication::startDragDistance()))
         return;
-    move(pos().x() + roundHalfEven(dx), pos().y() + roundHalfEven(dy));
     mmove = true;
+    // A full-screen or maximized window fills its screen and the window manager keeps it there; a
+    // window the program moved anyway would no longer be what the window manager shows, and
+    // Escape or a double click would then miss. The drag still counts: no click follows it.
+    if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))
+        return;
+    move(pos().x() + roundHalfEven(dx), pos().y() + roundHalfEven(dy));
 }
 
 void TForm2::FmxPasLibVlcPlayer1MouseUp()
@@ -114,6 +120,18 @@ void TForm2::FmxPasLibVlcPlayer1DblClick()
         showNormal();
     else
         showMaximized();
+}
+
+void TForm2::FmxPasLibVlcPlayer1MouseWheel(int angleDelta)
+{
+    // One notch is 120; smaller turns add up until they make one.
+    constexpr int notch = 120;
+    constexpr int volumePerNotch = 5;
+    m_wheelRemainder += angleDelta;
+    const int notches = m_wheelRemainder / notch;
+    m_wheelRemainder -= notches * notch;
+    if (notches != 0)
+        ComboTrackBar1->setValue(ComboTrackBar1->Value() + notches * volumePerNotch);
 }
 
 void TForm2::Timer2Timer()

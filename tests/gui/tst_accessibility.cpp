@@ -62,7 +62,7 @@ private Q_SLOTS:
         row("elapsed", "Label1", "- -  :  - -", "Elapsed time", "Elapsed time");
         row("total", "Label2", "- -  :  - -", "Total time", "Total time");
         row("volume caption", "Label3", "Volume", {}, {});
-        row("seek bar", "TrackBar1", "Position", {}, "Position: drag to seek");
+        row("seek bar", "TrackBar1", "Position", {}, "Position: click or drag to seek");
         row("play/pause", "SpeedButton2", "Play or pause", {}, "Play or pause");
         row("back", "SpeedButton3", "Back 10 seconds", {}, "Back 10 seconds");
         row("forward", "SpeedButton4", "Forward 10 seconds", {}, "Forward 10 seconds");

@@ -33,8 +33,12 @@ private Q_SLOTS:
         for (int i = 0; i < form->ListView1->count(); ++i)
             QVERIFY(!form->ListView1->item(i)->icon().isNull());
 
-        form->ListView1->setCurrentRow(5); // the item "50"
+        // A person's choice: a click on the item "50", then the arrow key to the next one.
+        QListWidget *list = form->ListView1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
         QTRY_VERIFY(qAbs(form->FmxPasLibVlcPlayer1->GetVideoPosInPercent() - 50.0f) < 5.0f);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTRY_VERIFY(qAbs(form->FmxPasLibVlcPlayer1->GetVideoPosInPercent() - 60.0f) < 5.0f);
 
         form->MenuItem18->trigger(); // hidden again
         QVERIFY(!form->ListView1->isVisible());
@@ -67,6 +71,37 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList());
         QCOMPARE(form->findChildren<QMessageBox *>().size(), 1);
+    }
+
+    // Tab through the whole window with the strip filled: focus arriving in the list makes a row
+    // current, which must not move the playing media.
+    void focusThroughTheStripSeeksNothing()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        form->MenuItem8->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 1500, 5000);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->TrackBar1->setFocus();
+        bool listFocused = false;
+        const auto watch = connect(qApp, &QApplication::focusChanged, this,
+                                   [&](QWidget *, QWidget *now) { listFocused |= now == form->ListView1; });
+        qint64 last = form->FmxPasLibVlcPlayer1->GetVideoPosInMs();
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::qWait(60);
+            const qint64 now = form->FmxPasLibVlcPlayer1->GetVideoPosInMs();
+            // The engine's clock may waver by a frame or two; a seek to an item would go back seconds.
+            QVERIFY2(now >= last - 250, qPrintable(QStringLiteral("the time went back from %1 to %2 ms").arg(last).arg(now)));
+            last = now;
+        }
+        disconnect(watch);
+        QVERIFY(listFocused);
+        QTest::qWait(400);
+        QVERIFY(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() >= last - 250);
     }
 
     void audioOnlyGivesTenItemsWithoutPictures()

@@ -1,9 +1,13 @@
+#include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "TestSupport.h"
+#include "XWindowProbe.h"
 
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QSlider>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <memory>
@@ -31,6 +35,14 @@ private:
                            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(player(), &second);
         QTest::mouseRelease(player(), Qt::LeftButton, {}, at);
+    }
+
+    // A press, a move by `by` and the release, with the primary button.
+    void drag(const QPoint &at, const QPoint &by)
+    {
+        QTest::mousePress(player(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(player(), at + by);
+        QTest::mouseRelease(player(), Qt::LeftButton, {}, at + by);
     }
 
     // Long enough for the single-click wait to have ended.
@@ -174,6 +186,99 @@ private Q_SLOTS:
         m_form->MenuItem17->trigger();
         QVERIFY(m_form->Panel1->isVisible());
         QVERIFY(m_form->MenuItem5->isChecked() && m_form->MenuItem17->isChecked());
+    }
+
+    // In full screen a drag has nowhere to take the window; whichever way full screen is left
+    // afterwards, the window is back at its own size and place.
+    void fullScreenStaysPutUnderADrag_data()
+    {
+        QTest::addColumn<bool>("leaveWithEscape");
+        QTest::newRow("left by Escape") << true;
+        QTest::newRow("left by the action") << false;
+    }
+
+    void fullScreenStaysPutUnderADrag()
+    {
+        QFETCH(bool, leaveWithEscape);
+        QTest::qWait(300);
+        const QRect before = m_form->geometry();
+        m_form->MenuItem13->trigger();
+        QTRY_VERIFY(m_form->isFullScreen());
+        QTest::qWait(300);
+        const QRect full = m_form->geometry();
+
+        drag(QPoint(200, 150), QPoint(60, 30));
+        QTest::qWait(300);
+        QVERIFY(m_form->isFullScreen());
+        QCOMPARE(m_form->geometry(), full);
+        waitPastClick();
+        QVERIFY(player()->IsPlay()); // a drag, not a click
+
+        if (leaveWithEscape)
+            QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        else
+            m_form->MenuItem14->trigger();
+        QTRY_VERIFY(!m_form->isFullScreen());
+        QTRY_COMPARE(m_form->geometry(), before);
+    }
+
+    void draggedMaximizedWindowRestoresWithOneDoubleClick()
+    {
+        QTest::qWait(300);
+        const QSize normal = m_form->size();
+        const QPoint at(200, 150);
+        doubleClick(at);
+        QTRY_VERIFY(m_form->isMaximized());
+        QTest::qWait(300);
+        drag(at, QPoint(60, 30));
+        waitPastClick();
+        QVERIFY(m_form->isMaximized());
+
+        doubleClick(at);
+        QTRY_VERIFY(!m_form->isMaximized());
+        QTRY_COMPARE(m_form->size(), normal);
+    }
+
+    // A left click on the seek bar's track jumps there; keys step by amounts a person notices.
+    void seekBarJumpsToTheClickedPoint()
+    {
+        QSlider *bar = m_form->TrackBar1;
+        QVERIFY(player()->GetVideoPosInPercent() < 40.0f);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->GetVideoPosInPercent() > 70.0f, 3000);
+        QVERIFY(player()->IsPlay());
+
+        m_form->MenuItem7->trigger(); // paused: the refresh leaves the bar alone
+        QTRY_VERIFY(player()->IsPause());
+        bar->setFocus();
+        const int value = bar->value();
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(bar->value(), value - 100); // 1 %
+        QTest::keyClick(bar, Qt::Key_PageDown);
+        QCOMPARE(bar->value(), value - 1100); // and 10 %
+    }
+
+    // The wheel over the video is the volume, through its control, so that the control and the
+    // engine agree; a touchpad's small turns add up to whole notches.
+    void wheelOverTheVideoChangesTheVolume()
+    {
+        QCOMPARE(m_form->ComboTrackBar1->Value(), 100.0);
+        quorin::test::XWindowProbe x;
+        QVERIFY(x.isConnected());
+        for (int i = 0; i < 3; ++i)
+            x.click(player()->winId(), QPoint(200, 150), 5); // the wheel turned down one notch
+        QTRY_COMPARE(m_form->ComboTrackBar1->Value(), 85.0);
+        QTRY_COMPARE(player()->GetAudioVolume(), 85);
+        waitPastClick();
+        QVERIFY(player()->IsPlay()); // the wheel is no click
+
+        for (int i = 0; i < 8; ++i) {
+            QWheelEvent turn(QPointF(200, 150), player()->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 15),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(player(), &turn);
+            QCOMPARE(m_form->ComboTrackBar1->Value(), i < 7 ? 85.0 : 90.0);
+        }
+        QTRY_COMPARE(player()->GetAudioVolume(), 90);
     }
 
     void escapeOutsideFullScreenChangesNothing()

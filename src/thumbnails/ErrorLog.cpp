@@ -2,15 +2,48 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quorin {
+
+namespace {
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
 
 void appendErrorLog(const QString &message, const QString &logPath)
 {
-    QFile log(logPath);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    const QByteArray line = message.toUtf8() + QByteArrayLiteral("\r\n");
+    // The working folder may be shared: a link planted there, or another user's file, must not
+    // receive our lines. Only a regular file of our own (or one made now) is written to; a FIFO
+    // is never waited on.
+    const int fd = ::open(QFile::encodeName(logPath).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat status = {};
+    const bool usable = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
     // One write, so that a line is never split by another writer.
-    log.write(message.toUtf8() + QByteArrayLiteral("\r\n"));
+    const bool written = usable && writeAll(fd, line);
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        std::fprintf(stderr, "quorin: %s\n", line.chopped(2).constData());
 }
 
 } // namespace quorin

@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using quorin::ThumbnailItem;
 
 namespace {
@@ -177,9 +180,49 @@ private Q_SLOTS:
     void errorLogThatCannotBeWrittenIsSkipped()
     {
         QTemporaryDir folder;
-        // A folder where the file should be: the message is dropped, nothing is thrown.
+        // A folder where the file should be: the line goes elsewhere, nothing is thrown.
         quorin::appendErrorLog(QStringLiteral("lost"), folder.path());
         QVERIFY(QFileInfo(folder.path()).isDir());
+    }
+
+    // A log.txt that someone else planted in a shared working folder never receives a line.
+    void errorLogWritesOnlyAFileOfOurOwn_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a link to another file of the user's") << QStringLiteral("link");
+        QTest::newRow("a link to nothing yet") << QStringLiteral("dangling");
+        QTest::newRow("another user's file") << QStringLiteral("owner");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo");
+    }
+
+    void errorLogWritesOnlyAFileOfOurOwn()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir folder;
+        const QString logPath = QDir(folder.path()).filePath(QStringLiteral("log.txt"));
+        const QString target = QDir(folder.path()).filePath(QStringLiteral("precious.txt"));
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("keep me");
+        precious.close();
+        const QByteArray path = QFile::encodeName(logPath);
+        if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(target, logPath));
+        } else if (planted == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(QDir(folder.path()).filePath(QStringLiteral("made.txt")), logPath));
+        } else if (planted == QLatin1String("owner")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to give a file away");
+            QVERIFY(QFile::copy(target, logPath));
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        } else {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        }
+        quorin::appendErrorLog(QStringLiteral("a line"), logPath);
+        QCOMPARE(readAll(target), QByteArray("keep me"));
+        QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("made.txt"))));
+        if (planted == QLatin1String("owner"))
+            QCOMPARE(readAll(logPath), QByteArray("keep me"));
     }
 };
 

@@ -292,9 +292,11 @@ void TForm2::guarded(const std::function<void()> &handler)
 
 void TForm2::showError(const QString &message)
 {
-    // Not modal to the program: timers and playback go on while the user reads it.
+    // Not modal at all: timers and playback go on while the user reads it, and the window still
+    // answers its controls and a close from the window manager.
     auto *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("errorDialog"));
-    box->open();
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }

@@ -2,6 +2,7 @@
 #include "window/TForm2.h"
 #include "window/TSwitch.h"
 #include "TestSupport.h"
+#include "XWindowProbe.h"
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
@@ -338,8 +339,14 @@ private Q_SLOTS:
         QVERIFY(box);
         QTRY_VERIFY(box->isVisible());
         QCOMPARE(box->text(), QStringLiteral("disk on fire"));
+        QVERIFY(!box->isModal());
         form->Action8->Execute(); // still handling commands
         QVERIFY(form->MenuItem25->isChecked());
+        // The window manager's close still closes the window while the report shows.
+        quorin::test::XWindowProbe x;
+        QVERIFY(x.isConnected());
+        x.requestClose(form->winId());
+        QTRY_VERIFY(!form->isVisible());
     }
 
     void endCommandClosesTheWindow()

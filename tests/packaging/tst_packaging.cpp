@@ -28,7 +28,8 @@ const QString metainfo = QStringLiteral("usr/share/metainfo/io.github.quorin.met
 QStringList expectedFiles()
 {
     QStringList files {QStringLiteral("usr/bin/quorin"), QStringLiteral("usr/libexec/quorin/quorin-window"),
-        desktopEntry, metainfo, QStringLiteral("usr/share/icons/hicolor/scalable/apps/quorin.svg")};
+        desktopEntry, metainfo, QStringLiteral("usr/share/icons/hicolor/scalable/apps/quorin.svg"),
+        QStringLiteral("usr/share/doc/quorin/copyright")};
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         files << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/quorin.png").arg(size);
     files.sort();
@@ -208,6 +209,17 @@ private Q_SLOTS:
                   .match(QString::fromUtf8(file.readAll()));
         QVERIFY(release.hasMatch());
         QCOMPARE(release.captured(1), version);
+    }
+
+    // GPL-3.0-or-later, said alike in the metadata and in the package's copyright file.
+    void licenseIsStated()
+    {
+        QFile metadata(staged(metainfo));
+        QVERIFY(metadata.open(QIODevice::ReadOnly));
+        QVERIFY(metadata.readAll().contains("<project_license>GPL-3.0-or-later</project_license>"));
+        QFile copyright(staged(QStringLiteral("usr/share/doc/quorin/copyright")));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        QVERIFY(copyright.readAll().contains("License: GPL-3.0-or-later"));
     }
 
     void debianPackage()

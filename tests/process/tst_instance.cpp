@@ -91,10 +91,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // %1: the second start's working directory
         QTest::newRow("relative path of an existing file")
             << QStringLiteral("clip.mp4") << QStringLiteral("%1/clip.mp4");
-        QTest::newRow("relative path of nothing") << QStringLiteral("missing.mp4") << QStringLiteral("missing.mp4");
+        QTest::newRow("relative path of nothing") << QStringLiteral("missing.mp4") << QStringLiteral("%1/missing.mp4");
         QTest::newRow("address") << QStringLiteral("http://127.0.0.1:9/a b.mp4")
                                  << QStringLiteral("http://127.0.0.1:9/a b.mp4");
-        QTest::newRow("text with a line break") << QStringLiteral("ü\n") << QStringLiteral("ü\n");
+        QTest::newRow("text with a line break") << QStringLiteral("ü\n") << QStringLiteral("%1/ü\n");
     }
 
     void handoffFileAsWritten()

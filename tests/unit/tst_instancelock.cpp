@@ -150,12 +150,15 @@ private Q_SLOTS:
         QTest::newRow("dot slash") << QStringLiteral("./clip one.mp4") << QStringLiteral("%1/clip one.mp4");
         QTest::newRow("existing in a subfolder")
             << QStringLiteral("sub/inner.mp4") << QStringLiteral("%1/sub/inner.mp4");
-        QTest::newRow("missing relative file") << QStringLiteral("nothing.mp4") << QStringLiteral("nothing.mp4");
+        // Meant in this start's folder, not the running instance's, even before it exists.
+        QTest::newRow("missing relative file") << QStringLiteral("nothing.mp4") << QStringLiteral("%1/nothing.mp4");
         QTest::newRow("address") << QStringLiteral("http://127.0.0.1/a.mp4")
                                  << QStringLiteral("http://127.0.0.1/a.mp4");
+        QTest::newRow("other scheme") << QStringLiteral("rtsp://h/s") << QStringLiteral("rtsp://h/s");
+        QTest::newRow("a colon later in a name") << QStringLiteral("a b:c.mp4") << QStringLiteral("%1/a b:c.mp4");
         QTest::newRow("absolute path") << QStringLiteral("/nowhere/a.mp4") << QStringLiteral("/nowhere/a.mp4");
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("text with a line break") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
+        QTest::newRow("text with a line break") << QStringLiteral("a\nb") << QStringLiteral("%1/a\nb");
     }
 
     void sourceFromArgument()
@@ -226,6 +229,49 @@ private Q_SLOTS:
         else
             qunsetenv("XDG_RUNTIME_DIR");
         QCOMPARE(QString::fromStdString(RuntimeFolder::defaultPath()), expected.arg(m_base.path()).arg(::getuid()));
+    }
+
+    // A runtime dir that cannot hold the folder (a read-only place, a folder the user cannot
+    // write) is passed over like a missing one; a folder there that fails the checks is not.
+    // A lock file left unreadable (mode 0000) by an unclean exit does not block the next start.
+    void unreadableLeftOverLockIsTaken()
+    {
+        RuntimeFolder folder;
+        std::string error;
+        QVERIFY(folder.open(QFile::encodeName(m_base.filePath(QStringLiteral("q"))).toStdString(), error));
+        const QByteArray lockPath = QFile::encodeName(m_base.filePath(QStringLiteral("q/quorin_lockfile.tmp")));
+        const int fd = ::open(lockPath.constData(), O_WRONLY | O_CREAT, 0000);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QCOMPARE(::chmod(lockPath.constData(), 0000), 0);
+        InstanceLock lock;
+        QCOMPARE(lock.acquire(folder, error), InstanceLock::Result::Acquired);
+        InstanceLock second;
+        QCOMPARE(second.acquire(folder, error), InstanceLock::Result::HeldElsewhere);
+    }
+
+    void runtimeDirThatCannotHoldTheFolder()
+    {
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            qputenv("TMPDIR", savedTmp);
+        });
+        qputenv("TMPDIR", QFile::encodeName(m_base.path()));
+        qputenv("XDG_RUNTIME_DIR", "/proc"); // nobody, root included, makes a folder there
+        RuntimeFolder folder;
+        std::string error;
+        QVERIFY2(folder.open(error), error.c_str());
+        QCOMPARE(QString::fromStdString(folder.path()), QStringLiteral("%1/quorin-%2").arg(m_base.path()).arg(::getuid()));
+
+        const QString runtime = m_base.filePath(QStringLiteral("run"));
+        QVERIFY(QDir().mkpath(runtime + QStringLiteral("/quorin")));
+        QVERIFY(QFile::setPermissions(runtime + QStringLiteral("/quorin"), QFileDevice::Permissions(0x7777)));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        RuntimeFolder unsafe;
+        QVERIFY(!unsafe.open(error));
+        QVERIFY2(error.find("other users have access") != std::string::npos, error.c_str());
     }
 
     void folderCheck_data()

@@ -39,6 +39,23 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// "http:", "file:", "rtsp:"...: a scheme of two characters or more and its colon (RFC 3986), so
+// that an address is never taken for a file name.
+bool hasScheme(std::string_view text)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (text.empty() || !letter(text.front()))
+        return false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':')
+            return i >= 2;
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
+
 std::string currentDirectory()
 {
     std::vector<char> buffer(4096);
@@ -73,16 +90,14 @@ bool matchesName(std::string_view name)
 
 std::string sourceFromArgument(std::string_view argument, const std::string &workingDirectory)
 {
-    if (argument.empty() || argument.front() == '/' || workingDirectory.empty())
+    if (argument.empty() || argument.front() == '/' || workingDirectory.empty() || hasScheme(argument))
         return std::string(argument);
+    // The running instance works elsewhere: a relative name means a file of this start's folder,
+    // whether or not it is there yet.
     std::string relative(argument);
     while (relative.size() > 2 && relative.compare(0, 2, "./") == 0)
         relative.erase(0, 2);
-    std::string absolute = (workingDirectory == "/" ? std::string() : workingDirectory) + "/" + relative;
-    struct stat status = {};
-    if (::stat(absolute.c_str(), &status) != 0)
-        return std::string(argument);
-    return absolute;
+    return (workingDirectory == "/" ? std::string() : workingDirectory) + "/" + relative;
 }
 
 std::string sourceFromArgument(std::string_view argument)

@@ -23,8 +23,9 @@ std::string encode(std::string_view source);
 // The receiver's name filter: "quorin_msg_*.txt", letters compared without regard to case.
 bool matchesName(std::string_view name);
 
-// A relative path that names an existing file from `workingDirectory` becomes absolute there (the
-// running instance has another working directory); addresses and other text stay as they are.
+// A relative name becomes absolute in `workingDirectory` (the running instance has another working
+// directory), whether or not the file is there; addresses ("scheme:...") and absolute paths stay
+// as they are.
 std::string sourceFromArgument(std::string_view argument, const std::string &workingDirectory);
 // The same from the process's own working directory.
 std::string sourceFromArgument(std::string_view argument);

@@ -25,6 +25,17 @@ bool isOurRegularFile(int fd)
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid();
 }
 
+// A left-over lock file of ours that cannot be read (mode 0000, left by an unclean exit under a
+// restrictive umask) is given its read and write bits back, so that it blocks no start.
+bool givePermissionsBack(int folderFd)
+{
+    struct stat status = {};
+    if (::fstatat(folderFd, InstanceLock::fileName, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+        || status.st_uid != ::geteuid())
+        return false;
+    return ::fchmodat(folderFd, InstanceLock::fileName, 0600, 0) == 0;
+}
+
 } // namespace
 
 bool InstanceLock::namesLockedFile() const
@@ -45,7 +56,10 @@ InstanceLock::Result InstanceLock::acquire(const RuntimeFolder &folder, std::str
         return Result::Failed;
     }
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
-        m_fd.reset(::openat(m_folderFd.get(), fileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        // A read descriptor is all that flock needs; nothing is ever written to the file.
+        m_fd.reset(::openat(m_folderFd.get(), fileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!m_fd.isValid() && errno == EACCES && givePermissionsBack(m_folderFd.get()))
+            m_fd.reset(::openat(m_folderFd.get(), fileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!m_fd.isValid()) {
             error = "cannot open the lock file " + path + ": " + std::strerror(errno);
             m_folderFd.reset();
@@ -71,10 +85,7 @@ InstanceLock::Result InstanceLock::acquire(const RuntimeFolder &folder, std::str
             return Result::Failed;
         }
         if (namesLockedFile()) {
-            // A left-over file is taken over empty; nothing is ever written to it.
-            if (::ftruncate(m_fd.get(), 0) != 0) {
-                // Harmless: the lock is what counts, not the content.
-            }
+            emptyLeftOver();
             return Result::Acquired;
         }
         // The holder we raced with removed this file on its way out; the name leads elsewhere now.
@@ -83,6 +94,20 @@ InstanceLock::Result InstanceLock::acquire(const RuntimeFolder &folder, std::str
     m_folderFd.reset();
     error = "the lock file " + path + " kept changing while it was being taken";
     return Result::Failed;
+}
+
+void InstanceLock::emptyLeftOver() const
+{
+    // A left-over file is taken over empty; only the lock counts, so this is done where it can be.
+    struct stat status = {};
+    if (::fstat(m_fd.get(), &status) != 0 || status.st_size == 0)
+        return;
+    const UniqueFd writer(::openat(m_folderFd.get(), fileName, O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat written = {};
+    if (writer.isValid() && ::fstat(writer.get(), &written) == 0 && sameFile(status, written)
+        && ::ftruncate(writer.get(), 0) != 0) {
+        // Harmless: the content is never read.
+    }
 }
 
 bool InstanceLock::adopt(const RuntimeFolder &folder, int fd)

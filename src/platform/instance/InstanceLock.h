@@ -34,6 +34,7 @@ public:
     // Whether the lock file's name in the folder still leads to the file held locked. False once
     // the file or its folder was removed or replaced: the lock then keeps no other start out.
     bool namesLockedFile() const;
+    void emptyLeftOver() const;
     int fd() const { return m_fd.get(); }
     // Whether the descriptor survives exec; it does not by default, so that no child process of
     // ours keeps the lock alive.

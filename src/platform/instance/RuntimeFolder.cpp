@@ -37,6 +37,11 @@ std::string RuntimeFolder::defaultPath()
     const char *runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     if (isUsableBase(runtimeDir))
         return withoutTrailingSlashes(runtimeDir) + "/quorin";
+    return fallbackPath();
+}
+
+std::string RuntimeFolder::fallbackPath()
+{
     const char *tmpDir = std::getenv("TMPDIR");
     const std::string base = isUsableBase(tmpDir) ? withoutTrailingSlashes(tmpDir) : std::string("/tmp");
     return (base == "/" ? std::string() : base) + "/quorin-" + std::to_string(::getuid());
@@ -57,7 +62,22 @@ std::optional<std::string> folderStatusProblem(const struct stat &status, uid_t 
     return std::nullopt;
 }
 
+bool RuntimeFolder::open(std::string &error)
+{
+    const std::string preferred = defaultPath();
+    bool notCreated = false;
+    if (open(preferred, error, notCreated) || !notCreated || preferred == fallbackPath())
+        return m_fd.isValid();
+    return open(fallbackPath(), error);
+}
+
 bool RuntimeFolder::open(const std::string &path, std::string &error)
+{
+    bool notCreated = false;
+    return open(path, error, notCreated);
+}
+
+bool RuntimeFolder::open(const std::string &path, std::string &error, bool &notCreated)
 {
     m_fd.reset();
     m_path = withoutTrailingSlashes(path);
@@ -67,6 +87,7 @@ bool RuntimeFolder::open(const std::string &path, std::string &error)
         ::chmod(m_path.c_str(), 0700);
     } else if (errno != EEXIST) {
         error = "cannot create the folder " + m_path + ": " + std::strerror(errno);
+        notCreated = true;
         return false;
     }
 

@@ -25,10 +25,14 @@ public:
 
     // Where the folder belongs for this process's environment and user (no trailing slash).
     static std::string defaultPath();
+    // Where it goes when XDG_RUNTIME_DIR is missing or cannot hold it: under the temporary folder.
+    static std::string fallbackPath();
 
     // Creates the folder (0700) when missing, checks it and keeps it open. False, with a message
-    // that names the folder and the reason, when it must not be used.
-    bool open(std::string &error) { return open(defaultPath(), error); }
+    // that names the folder and the reason, when it must not be used. The default place falls
+    // back to fallbackPath() when the folder cannot be made under XDG_RUNTIME_DIR at all (a
+    // folder the user cannot write, say); a folder that exists but fails the checks never does.
+    bool open(std::string &error);
     bool open(const std::string &path, std::string &error);
 
     bool isOpen() const { return m_fd.isValid(); }
@@ -40,6 +44,8 @@ public:
     std::string filePath(const std::string &name) const;
 
 private:
+    bool open(const std::string &path, std::string &error, bool &notCreated);
+
     std::string m_path;
     UniqueFd m_fd;
 };

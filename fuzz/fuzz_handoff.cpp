@@ -75,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string_view text = input;
     if (text.starts_with(handoff::byteOrderMark))
         text.remove_prefix(handoff::byteOrderMark.size());
-    FUZZ_CHECK(result.ok() == isStrictUtf8(text));
+    // A NUL would cut the name short for the engine while the caption read past it.
+    const bool hasNul = text.find('\0') != std::string_view::npos;
+    FUZZ_CHECK(result.ok() == (isStrictUtf8(text) && !hasNul));
+    FUZZ_CHECK(!result.source.contains(QChar(u'\0')));
     if (result.ok())
         FUZZ_CHECK(result.source.toUtf8() == QByteArray(text.data(), qsizetype(text.size())));
 
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(decoded ? unchanged == result.source : unchanged == QStringLiteral("unchanged"));
 
     // What a second start writes comes back unchanged, whatever text it was given.
-    if (isStrictUtf8(input)) {
+    if (isStrictUtf8(input) && input.find('\0') == std::string_view::npos) {
         const HandoffResult roundTrip = HandoffInbox::fromBytes(QByteArray::fromStdString(handoff::encode(input)));
         FUZZ_CHECK(roundTrip.ok());
         FUZZ_CHECK(roundTrip.source.toUtf8() == bytes);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +50,18 @@ bool readLimited(int fd, QByteArray &bytes, QString &error)
     }
 }
 
+// A writer killed between its create and its rename leaves its hidden file behind; one that has
+// not been touched for this long is nobody's work any more.
+constexpr time_t abandonedPartSeconds = 60;
+
+void removeAbandonedPart(int folderFd, const char *name)
+{
+    struct stat status = {};
+    if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && isOurRegularFile(status)
+        && status.st_mtime + abandonedPartSeconds < ::time(nullptr))
+        ::unlinkat(folderFd, name, 0);
+}
+
 // Names stay bytes: a name that is no valid text must still reach the very same file.
 QList<QByteArray> matchingNames(int folderFd, QString &error)
 {
@@ -65,6 +78,8 @@ QList<QByteArray> matchingNames(int folderFd, QString &error)
     while (const dirent *entry = ::readdir(dir)) {
         if (handoff::matchesName(entry->d_name))
             names << QByteArray(entry->d_name);
+        else if (handoff::matchesPartName(entry->d_name))
+            removeAbandonedPart(folderFd, entry->d_name);
     }
     ::closedir(dir);
     return names;
@@ -124,7 +139,7 @@ HandoffResult HandoffInbox::fromBytes(const QByteArray &bytes)
     if (bytes.size() > maxFileSize)
         result.error = QStringLiteral("is larger than 1 MiB");
     else if (!decode(bytes, result.source))
-        result.error = QStringLiteral("does not hold valid UTF-8 text");
+        result.error = QStringLiteral("does not hold valid UTF-8 text without NUL characters");
     return result;
 }
 
@@ -138,7 +153,9 @@ bool HandoffInbox::decode(const QByteArray &bytes, QString &source)
     QStringDecoder decoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(text);
-    if (decoder.hasError())
+    // A NUL is no part of any name: the engine would stop at it while the caption read past it,
+    // showing one file under another's name. (Strict decoding already refuses lone surrogates.)
+    if (decoder.hasError() || decoded.contains(QChar(u'\0')))
         return false;
     source = std::move(decoded);
     return true;

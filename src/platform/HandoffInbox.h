@@ -29,7 +29,8 @@ public:
     // Takes every hand-off file of `folder`, in the folder's listing order: the folder's own regular
     // files that belong to the user and are named "quorin_msg_*.txt" (letters in any case).
     // Directories, links and other users' files are skipped. Each taken file is deleted; a file
-    // that fails stays and never keeps the files after it from being handled.
+    // that fails stays and never keeps the files after it from being handled. A writer's hidden
+    // ".quorin_msg_*.txt.part" left untouched for a minute (its writer was killed) is removed.
     static QList<HandoffResult> takeAll(const QString &folder);
     // The same through a folder that was opened and checked already; `folder` names it in results.
     static QList<HandoffResult> takeAll(int folderFd, const QString &folder);
@@ -39,7 +40,7 @@ public:
     static HandoffResult fromBytes(const QByteArray &bytes);
 
     // The file's bytes to its source: a leading byte-order mark is dropped, the rest must be
-    // strict UTF-8. False when it is not.
+    // strict UTF-8 (so no lone surrogate) without U+0000. False when it is not.
     static bool decode(const QByteArray &bytes, QString &source);
 };
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtTest>
@@ -154,6 +155,40 @@ private Q_SLOTS:
         QVERIFY(secondWindow->waitForFinished(10000));
         QCOMPARE(secondWindow->exitCode(), 0);
         QCOMPARE(window->state(), QProcess::Running);
+    }
+
+    // A second start whose hand-off cannot be written (a full disk) says so and fails, and leaves
+    // nothing half-written behind; the source is never lost without a word.
+    void handoffThatCannotBeWrittenFails()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a small file system");
+        const QString small = m_work->filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkdir(small));
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=64k,mode=0700"), QStringLiteral("tmpfs"), small})
+            != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), small}); });
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), small);
+        quorin::RuntimeFolder runtimeFolder;
+        quorin::InstanceLock lock;
+        std::string error;
+        QVERIFY(runtimeFolder.open(QFile::encodeName(small + QStringLiteral("/quorin")).toStdString(), error));
+        QCOMPARE(lock.acquire(runtimeFolder, error), quorin::InstanceLock::Result::Acquired);
+        QFile filler(small + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+
+        QString errorOutput;
+        QCOMPARE(runToEnd({QStringLiteral("/m/lost.mp4")}, {}, &errorOutput), 1);
+        QVERIFY2(errorOutput.contains(QLatin1String("cannot hand the source over")), qPrintable(errorOutput));
+        QCOMPARE(QDir(small + QStringLiteral("/quorin"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList {QStringLiteral("quorin_lockfile.tmp")});
     }
 
     // A desktop launcher passes files as file:// URIs ("%u"): the program plays the file it names,

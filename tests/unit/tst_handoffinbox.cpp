@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,10 @@ private Q_SLOTS:
         QTest::newRow("cut sequence at end") << QByteArray("a\xC3") << false << QString();
         QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false << QString();
         QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << false << QString();
+        QTest::newRow("lone low surrogate") << bom + QByteArray("/m/a\xED\xB0\x80.mp4") << false << QString();
+        // One file under another's name: the engine would stop at the NUL, the caption would not.
+        QTest::newRow("NUL inside") << bom + QByteArray("/m/video.mp4\0/elsewhere/harmless.mp4", 36) << false
+                                    << QString();
     }
 
     void decode()
@@ -224,6 +230,27 @@ private Q_SLOTS:
             QVERIFY(target.open(QIODevice::ReadOnly));
             QCOMPARE(target.readAll(), bom + "/m/planted.mp4");
         }
+    }
+
+    // A second start killed between writing and renaming leaves its hidden file; the receiver
+    // removes it once nobody has touched it for a minute, and leaves one being written alone.
+    void abandonedPartFilesAreRemoved()
+    {
+        const QString abandoned = QStringLiteral(".quorin_msg_{AAAAAAAA-0000-4000-8000-000000000001}.txt.part");
+        const QString writing = QStringLiteral(".quorin_msg_{BBBBBBBB-0000-4000-8000-000000000002}.txt.part");
+        const QString other = QStringLiteral(".other.part");
+        for (const QString &name : {abandoned, writing, other}) {
+            QFile out(m_folder + QLatin1Char('/') + name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("\xEF\xBB\xBF/m/half");
+        }
+        const struct timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        for (const QString &name : {abandoned, other})
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_folder + QLatin1Char('/') + name).constData(),
+                                 twoMinutesAgo, 0),
+                     0);
+        QCOMPARE(HandoffInbox::takeAll(m_folder).size(), 0);
+        QCOMPARE(entryNames(), (QStringList {other, writing}));
     }
 
     // A failing file is tried again at the next tick and fails again, the same way.

@@ -88,6 +88,13 @@ bool matchesName(std::string_view name)
         && equalsIgnoringCase(name.substr(name.size() - nameSuffix.size()), nameSuffix);
 }
 
+bool matchesPartName(std::string_view name)
+{
+    constexpr std::string_view part = ".part";
+    return name.size() > 1 + part.size() && name.front() == '.' && name.ends_with(part)
+        && matchesName(name.substr(1, name.size() - 1 - part.size()));
+}
+
 std::string sourceFromArgument(std::string_view argument, const std::string &workingDirectory)
 {
     if (argument.empty() || argument.front() == '/' || workingDirectory.empty() || hasScheme(argument))

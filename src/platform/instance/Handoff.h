@@ -22,6 +22,8 @@ std::string encode(std::string_view source);
 
 // The receiver's name filter: "quorin_msg_*.txt", letters compared without regard to case.
 bool matchesName(std::string_view name);
+// The hidden name a writer uses until its file is complete: "." + the file's name + ".part".
+bool matchesPartName(std::string_view name);
 
 // A relative name becomes absolute in `workingDirectory` (the running instance has another working
 // directory), whether or not the file is there; addresses ("scheme:...") and absolute paths stay

@@ -50,8 +50,11 @@ int handOff(const RuntimeFolder &folder, const char *argument)
         reportStartError(error);
         return 1;
     }
-    // The second instance ends quietly even when the source could not be left.
-    handoff::write(folder, guid, handoff::sourceFromArgument(argument), error);
+    // A source that could not be left (a full disk, say) is not lost without a word.
+    if (!handoff::write(folder, guid, handoff::sourceFromArgument(argument), error)) {
+        reportStartError("cannot hand the source over to the running quorin: " + error);
+        return 1;
+    }
     return 0;
 }
 

@@ -30,8 +30,9 @@ InstanceDecision decideInstance(
 // Reads and removes the variable above; -1 when it is missing or no descriptor number.
 int takeInheritedLockFd();
 
-// Hands `argument` to the running instance (errors writing the file are dropped: the second
-// instance never reports them). Returns the exit code: 1 only when no identifier could be made.
+// Hands `argument` to the running instance. Returns the exit code: 0 once the file is in place;
+// 1, with a message, when no identifier could be made or the file could not be written (nothing
+// of it is left behind then).
 int handOff(const RuntimeFolder &folder, const char *argument);
 
 void reportStartError(const std::string &message);

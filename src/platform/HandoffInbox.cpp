@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -165,7 +166,7 @@ QList<HandoffResult> HandoffInbox::takeAll(const QString &folder)
 {
     UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folderFd.isValid())
-        return {HandoffResult {folder, {}, QStringLiteral("the folder cannot be opened: %1").arg(systemError(errno))}};
+        return {HandoffResult {folder, {}, QStringLiteral("the folder cannot be opened: %1").arg(systemError(errno)), 0}};
     return takeAll(folderFd.get(), folder);
 }
 
@@ -173,7 +174,7 @@ QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder)
 {
     QList<HandoffResult> results;
     const auto folderFailure = [&](const QString &reason) {
-        results << HandoffResult {folder, {}, reason};
+        results << HandoffResult {folder, {}, reason, 0};
         return results;
     };
 
@@ -188,8 +189,23 @@ QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder)
     const QList<QByteArray> names = matchingNames(folderFd, error);
     if (!error.isEmpty())
         return folderFailure(error);
+    // Oldest first: a later start's source is the one the user wants in the end.
+    struct Pending {
+        QByteArray name;
+        qint64 writtenNs = 0;
+    };
+    QList<Pending> pending;
     for (const QByteArray &name : names) {
-        HandoffResult result = take(folderFd, folder, name);
+        struct stat written = {};
+        const bool known = ::fstatat(folderFd, name.constData(), &written, AT_SYMLINK_NOFOLLOW) == 0;
+        pending << Pending {name, known ? qint64(written.st_mtim.tv_sec) * 1000000000 + written.st_mtim.tv_nsec : 0};
+    }
+    std::sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
+        return a.writtenNs != b.writtenNs ? a.writtenNs < b.writtenNs : a.name < b.name;
+    });
+    for (const Pending &file : pending) {
+        HandoffResult result = take(folderFd, folder, file.name);
+        result.writtenNs = file.writtenNs;
         if (!result.path.isEmpty())
             results << std::move(result);
     }

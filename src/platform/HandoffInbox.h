@@ -12,6 +12,7 @@ struct HandoffResult {
     QString path; // the hand-off file, or the folder itself when the folder could not be read
     QString source; // the decoded text, unchanged (line breaks kept)
     QString error; // empty when the file was taken
+    qint64 writtenNs = 0; // when the file was written (its modification time, ns since the epoch)
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -26,7 +27,8 @@ public:
     // Where hand-off files arrive for this process's user and environment.
     static QString defaultFolder();
 
-    // Takes every hand-off file of `folder`, in the folder's listing order: the folder's own regular
+    // Takes every hand-off file of `folder`, oldest first (by the time each was written, then by
+    // name), so that the newest source is the one that plays in the end: the folder's own regular
     // files that belong to the user and are named "quorin_msg_*.txt" (letters in any case).
     // Directories, links and other users' files are skipped. Each taken file is deleted; a file
     // that fails stays and never keeps the files after it from being handled. A writer's hidden

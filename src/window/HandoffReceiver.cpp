@@ -24,8 +24,12 @@ void TForm2::Timer3Timer()
     if (!keepPrivateFolder())
         return;
     const QList<quorin::HandoffResult> results = quorin::HandoffInbox::takeAll(m_folderKeeper->fd(), m_privateFolder);
+    // Oldest first, so the newest source is what plays in the end. One left for an instance that
+    // is gone (it was killed, say) is taken, but never played over what this window was started
+    // with.
+    const bool startedWithSource = m_arguments.size() > 1;
     for (const quorin::HandoffResult &result : results) {
-        if (!result.ok())
+        if (!result.ok() || (startedWithSource && result.writtenNs < m_instanceSinceNs))
             continue;
         filename = result.source;
         PlayFilename();

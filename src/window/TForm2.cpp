@@ -4,6 +4,7 @@
 #include "platform/HandoffInbox.h"
 #include "platform/KeepAwake.h"
 #include "platform/PrivateFolderKeeper.h"
+#include "platform/instance/InstanceStart.h"
 #include "platform/instance/RuntimeFolder.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "window/TComboTrackBar.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <exception>
 #include <utility>
 
@@ -56,6 +58,12 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
 {
     if (!m_folderKeeper)
         m_snapshotFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorin-snapshots-XXXXXX"));
+    m_instanceSinceNs = quorin::instanceSinceNs();
+    if (m_instanceSinceNs == 0) { // made without the process entry's start decision (tests do that)
+        timespec now = {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        m_instanceSinceNs = now.tv_sec * 1000000000LL + now.tv_nsec;
+    }
     setObjectName(QStringLiteral("Form2"));
     buildComponents();
     buildActions();

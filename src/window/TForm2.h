@@ -221,6 +221,9 @@ private:
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
     quorin::HandoffWatcher *m_handoffWatcher = nullptr;
     quorin::DistinctFailures m_handoffFailures;
+    // When this process became the running instance (ns since the epoch): older hand-offs were
+    // left for an instance that is gone.
+    qint64 m_instanceSinceNs = 0;
     bool m_inHandoffTick = false;
     Qt::WindowStates m_stateBeforeFullScreen;
     // The release that ends a double click reports no click.

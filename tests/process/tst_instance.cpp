@@ -127,10 +127,18 @@ private Q_SLOTS:
         QCOMPARE(int(written.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
     }
 
-    // A hand-off file that outlived an earlier run is taken up by the next running instance, after
-    // its own argument, which it therefore replaces.
+    // A hand-off file that outlived an earlier run (its instance was killed) is taken up by the next
+    // running instance; it plays when that start brought nothing, and never over its own source.
+    void leftOverHandoffIsTakenAtStart_data()
+    {
+        QTest::addColumn<bool>("ownSource");
+        QTest::newRow("a start with a source of its own") << true;
+        QTest::newRow("a start without one") << false;
+    }
+
     void leftOverHandoffIsTakenAtStart()
     {
+        QFETCH(bool, ownSource);
         quorin::RuntimeFolder runtimeFolder;
         std::string error;
         QVERIFY(runtimeFolder.open(QFile::encodeName(folder()).toStdString(), error));
@@ -138,12 +146,19 @@ private Q_SLOTS:
         QVERIFY(quorin::Guid::create(guid, error));
         const QString leftOver = copyOfVideo(m_work->path(), QStringLiteral("left over.mp4"));
         QVERIFY(quorin::handoff::write(runtimeFolder, guid, QFile::encodeName(leftOver).toStdString(), error));
+        QTest::qWait(50);
 
-        QProcess *running = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("own argument.mp4"))});
+        const QStringList arguments = ownSource
+            ? QStringList {copyOfVideo(m_work->path(), QStringLiteral("own argument.mp4"))}
+            : QStringList();
+        QProcess *running = start(entryProgram(), arguments);
         const XWindowProbe::Window window = waitForWindow(running);
         QVERIFY(window.id != 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("left over.mp4"), 5000);
-        QCOMPARE(handoffFiles(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(handoffFiles(), QStringList(), 5000);
+        const QString expected = ownSource ? QStringLiteral("own argument.mp4") : QStringLiteral("left over.mp4");
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), expected, 5000);
+        QTest::qWait(1200); // more than two receiver ticks
+        QCOMPARE(m_x.title(window.id), expected);
     }
 
     void windowProgramAloneTakesTheLock()

@@ -179,6 +179,28 @@ private Q_SLOTS:
         QCOMPARE(running->state(), QProcess::Running);
     }
 
+    // Quick second starts one after another while the window is busy: whatever order the folder
+    // lists them in, the newest is what plays in the end.
+    void quickSecondStartsPlayTheNewestLast()
+    {
+        QProcess *running = start(entryProgram(), {});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QCOMPARE(::kill(pid_t(running->processId()), SIGSTOP), 0);
+        QString newest;
+        for (int i = 0; i < 20; ++i) {
+            // Names in falling order, so that neither name nor listing order can stand in for age.
+            newest = QStringLiteral("source %1.mp4").arg(99 - i);
+            QCOMPARE(runToEnd({videoNamed(newest)}), 0);
+        }
+        QCOMPARE(handoffFiles().size(), 20);
+        QCOMPARE(::kill(pid_t(running->processId()), SIGCONT), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(handoffFiles().isEmpty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), newest, 30000);
+        QTest::qWait(1200);
+        QCOMPARE(m_x.title(window.id), newest);
+    }
+
     void coldStartsRace_data()
     {
         QTest::addColumn<bool>("withSources");

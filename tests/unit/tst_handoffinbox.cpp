@@ -301,10 +301,10 @@ private Q_SLOTS:
 
     void eachFailureIsReportedOnce()
     {
-        const HandoffResult badA {QStringLiteral("/f/a"), {}, QStringLiteral("does not hold valid UTF-8 text")};
-        const HandoffResult badB {QStringLiteral("/f/b"), {}, QStringLiteral("is larger than 1 MiB")};
-        const HandoffResult badAOtherwise {QStringLiteral("/f/a"), {}, QStringLiteral("cannot be deleted")};
-        const HandoffResult good {QStringLiteral("/f/c"), QStringLiteral("/m/c.mp4"), {}};
+        const HandoffResult badA {QStringLiteral("/f/a"), {}, QStringLiteral("does not hold valid UTF-8 text"), 0};
+        const HandoffResult badB {QStringLiteral("/f/b"), {}, QStringLiteral("is larger than 1 MiB"), 0};
+        const HandoffResult badAOtherwise {QStringLiteral("/f/a"), {}, QStringLiteral("cannot be deleted"), 0};
+        const HandoffResult good {QStringLiteral("/f/c"), QStringLiteral("/m/c.mp4"), {}, 0};
         const auto paths = [](const QList<HandoffResult> &results) {
             QStringList list;
             for (const HandoffResult &result : results)

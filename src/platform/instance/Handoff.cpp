@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +124,12 @@ bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view sourc
     }
     const bool written = writeAll(fd.get(), encode(source));
     const int writeError = errno;
+    // The file's time says when the source was given, to the nanosecond (the file system's own
+    // clock is coarser): the receiver plays hand-offs oldest first by it.
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {now, now};
+    ::futimens(fd.get(), times);
     const bool closed = ::close(fd.release()) == 0;
     if (!written || !closed) {
         error = "cannot write " + folder.filePath(hiddenName) + ": " + std::strerror(written ? errno : writeError);

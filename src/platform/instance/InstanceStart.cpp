@@ -5,6 +5,7 @@
 #include "platform/instance/Handoff.h"
 
 #include <charconv>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,27 @@ CommandLine::CommandLine(int argc, char **argv)
         m_argv[1] = m_source.data();
     }
     m_argv.push_back(nullptr);
+}
+
+namespace {
+
+void noteInstanceSince()
+{
+    // The clock that hand-off writers stamp their files with.
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::setenv(instanceSinceVariable, std::to_string(now.tv_sec * 1000000000LL + now.tv_nsec).c_str(), 1);
+}
+
+} // namespace
+
+long long instanceSinceNs()
+{
+    const char *text = std::getenv(instanceSinceVariable);
+    long long value = 0;
+    if (text && std::from_chars(text, text + std::strlen(text), value).ec != std::errc())
+        value = 0;
+    return value;
 }
 
 int takeInheritedLockFd()
@@ -60,6 +82,9 @@ int handOff(const RuntimeFolder &folder, const char *argument)
 
 InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int argc, char **argv, int inheritedLockFd)
 {
+    // Only what this process sets counts (the entry sets it for the window program it becomes).
+    if (inheritedLockFd < 0)
+        ::unsetenv(instanceSinceVariable);
     std::string error;
     if (!folder.open(error))
         return {true, 0, error};
@@ -72,6 +97,7 @@ InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int a
     }
     switch (lock.acquire(folder, error)) {
     case InstanceLock::Result::Acquired:
+        noteInstanceSince();
         return {true, 0, {}};
     case InstanceLock::Result::HeldElsewhere:
         return {false, argc > 1 ? handOff(folder, argv[1]) : 0, {}};

@@ -30,6 +30,13 @@ InstanceDecision decideInstance(
 // Reads and removes the variable above; -1 when it is missing or no descriptor number.
 int takeInheritedLockFd();
 
+// When this process became the running instance (took the lock), in nanoseconds since the epoch,
+// kept in the environment across the entry's exec. Hand-off files written before it were meant
+// for an instance that is gone.
+inline constexpr const char *instanceSinceVariable = "QUORIN_INSTANCE_SINCE";
+// The value of the variable, or 0 when this process holds no lock (or started otherwise).
+long long instanceSinceNs();
+
 // Hands `argument` to the running instance. Returns the exit code: 0 once the file is in place;
 // 1, with a message, when no identifier could be made or the file could not be written (nothing
 // of it is left behind then).

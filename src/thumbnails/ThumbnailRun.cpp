@@ -88,7 +88,6 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const
     , m_source(source)
     , m_snapshotPath(snapshotPath)
     , m_snapshotPathUtf8(snapshotPath.toUtf8())
-    , m_snapshotFolderMissing(!QFileInfo(snapshotPath).isAbsolute())
     , m_receiver(receiver)
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
@@ -121,6 +120,10 @@ void ThumbnailRun::operator()(BackgroundTask &task)
         throw std::runtime_error("the thumbnail player stayed busy");
     }
     const PlayerClaim claim(*m_engine);
+    // Pinned now, checked again before every snapshot, removal and read.
+    if (QFileInfo(m_snapshotPath).isAbsolute())
+        m_snapshotFolder = SnapshotFolder(QFileInfo(m_snapshotPath).path());
+    m_snapshotFolderLost = !m_snapshotFolder.isPinned();
 
     // Declared first of what follows: the file goes last, after the players have stopped.
     struct SnapshotRemoval {
@@ -136,8 +139,8 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     // The engine is given only what it can try safely: an existing file or an address with a scheme.
     // A bare name of a missing file makes it probe every access module, and one of them never gives
     // up and crashes when stopped.
-    // Without the private folder there is nowhere safe to write a snapshot: no pictures then.
-    if (first.player && engineCanTry(m_source) && !m_snapshotFolderMissing) {
+    // Without a safe folder there is nowhere to write a snapshot: no pictures then.
+    if (first.player && engineCanTry(m_source) && !m_snapshotFolderLost) {
         openAt(first, 0);
         if (first.media) {
             m_hasVideo = waitForVideo(task, first);
@@ -292,7 +295,7 @@ bool ThumbnailRun::snapshotWithin(BackgroundTask &task, Lane &lane, ThumbnailIte
     QElapsedTimer clock;
     clock.start();
     do {
-        if (task.isCancelRequested() || !waitForOutput(task, lane, openTimeout))
+        if (task.isCancelRequested() || m_snapshotFolderLost || !waitForOutput(task, lane, openTimeout))
             return false;
         if (snapshotTaken(task, lane, item))
             return true;
@@ -302,6 +305,11 @@ bool ThumbnailRun::snapshotWithin(BackgroundTask &task, Lane &lane, ThumbnailIte
 
 bool ThumbnailRun::snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem &item)
 {
+    // The engine writes by path: only into the very folder pinned at the start, still safe.
+    if (!m_snapshotFolder.stillHolds()) {
+        m_snapshotFolderLost = true;
+        return false;
+    }
     // A fresh file each time: a picture left by an earlier pass must never stand for this one.
     removeSnapshot();
     // Every player of the engine hears of every snapshot; only one is asked for at a time.
@@ -317,6 +325,10 @@ bool ThumbnailRun::snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem
     }
     if (!task.waitUntil([&] { return lane.events.snapshots != before; }, snapshotReportTimeout))
         return false;
+    if (!m_snapshotFolder.stillHolds()) {
+        m_snapshotFolderLost = true;
+        return false;
+    }
     QString error;
     item.picture = readSnapshot(m_snapshotPath, &error);
     item.pictureError = error;
@@ -337,7 +349,8 @@ void ThumbnailRun::deliver(BackgroundTask &task, const ThumbnailItem &item)
 
 void ThumbnailRun::removeSnapshot() const
 {
-    QFile::remove(m_snapshotPath);
+    if (m_snapshotFolder.stillHolds())
+        QFile::remove(m_snapshotPath);
 }
 
 } // namespace quorin

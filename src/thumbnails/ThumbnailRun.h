@@ -1,5 +1,6 @@
 #pragma once
 
+#include "thumbnails/SnapshotFolder.h"
 #include "thumbnails/ThumbnailEngine.h"
 
 #include <QByteArray>
@@ -60,7 +61,9 @@ private:
     QString m_source;
     QString m_snapshotPath;
     QByteArray m_snapshotPathUtf8;
-    bool m_snapshotFolderMissing = false;
+    // Pinned when the run starts; a snapshot is asked for only while it still holds.
+    SnapshotFolder m_snapshotFolder;
+    std::atomic<bool> m_snapshotFolderLost{false};
     QObject *m_receiver;
     std::shared_ptr<const ThumbnailEngine::ItemCallback> m_onItem;
     ThumbnailEngine::LatestRun m_latestRun;

@@ -56,8 +56,6 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     , m_privateFolder(m_folderKeeper ? m_folderKeeper->path() : QString())
     , m_keepAwake(std::make_unique<quorin::KeepAwake>())
 {
-    if (!m_folderKeeper)
-        m_snapshotFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorin-snapshots-XXXXXX"));
     m_instanceSinceNs = quorin::instanceSinceNs();
     if (m_instanceSinceNs == 0) { // made without the process entry's start decision (tests do that)
         timespec now = {};
@@ -78,11 +76,35 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
         QTimer::singleShot(0, this, [this] { showFolderNotice(); });
 }
 
-QString TForm2::snapshotFolder() const
+void TForm2::removeAbandonedSnapshotPlaces()
 {
-    if (m_folderKeeper)
-        return m_privateFolder;
-    return m_snapshotFolder && m_snapshotFolder->isValid() ? m_snapshotFolder->path() : QString();
+    // A window that was killed leaves its snapshot place in the private folder; the window that
+    // holds the lock now is the one that clears such places away.
+    if (!m_folderKeeper || !quorin::SnapshotFolder(m_privateFolder).isPinned())
+        return;
+    const QDir folder(m_privateFolder);
+    for (const QString &name : folder.entryList({QStringLiteral("quorin-snapshots-*")},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+        if (quorin::SnapshotFolder(folder.filePath(name)).isPinned())
+            QDir(folder.filePath(name)).removeRecursively();
+    }
+}
+
+QString TForm2::snapshotFolder()
+{
+    // A place of this window's own, so that two windows never share a snapshot: a fresh folder
+    // (0700, a name nobody can guess) in the private folder, or in the temporary folder while the
+    // private one cannot be used. Made again should a clean-up have taken it.
+    if (m_snapshotFolder && m_snapshotPlace.stillHolds())
+        return m_snapshotFolder->path();
+    if (m_snapshotFolder) // no longer ours to remove
+        m_snapshotFolder->setAutoRemove(false);
+    const bool privateUsable = m_folderKeeper && quorin::SnapshotFolder(m_privateFolder).isPinned();
+    const QString parent = privateUsable ? m_privateFolder : QDir::tempPath();
+    m_snapshotFolder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/quorin-snapshots-XXXXXX"));
+    m_snapshotPlace = m_snapshotFolder->isValid() ? quorin::SnapshotFolder(m_snapshotFolder->path()) : quorin::SnapshotFolder();
+    // Nowhere safe: the strip's items come without pictures.
+    return m_snapshotPlace.isPinned() ? m_snapshotFolder->path() : QString();
 }
 
 void TForm2::showFolderNotice()
@@ -168,6 +190,7 @@ void TForm2::connectHandlers()
 
 void TForm2::FormCreate()
 {
+    removeAbandonedSnapshotPlaces();
     m_thumbnails = std::make_unique<quorin::ThumbnailEngine>();
     FmxPasLibVlcPlayer1->EventsEnable();
     Action2->setChecked(!Panel1->isHidden());
@@ -184,6 +207,8 @@ void TForm2::FormDestroy()
     FmxPasLibVlcPlayer1->EventsDisable();
     // Cancels every run, waits for each to end, then releases the thumbnail engine.
     m_thumbnails.reset();
+    if (m_snapshotFolder && !m_snapshotPlace.stillHolds())
+        m_snapshotFolder->setAutoRemove(false); // what is there now is not ours
     m_keepAwake->release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/FmxPasLibVlcPlayer.h"
 #include "platform/DistinctFailures.h"
+#include "thumbnails/SnapshotFolder.h"
 #include "window/TAction.h"
 #include "window/TListView.h"
 
@@ -199,7 +200,8 @@ private:
     void connectHandlers();
     void showError(const QString &message);
     void showFolderNotice();
-    QString snapshotFolder() const;
+    QString snapshotFolder();
+    void removeAbandonedSnapshotPlaces();
     bool videoAreaEvent(QEvent *event);
     // WindowBehaviour.cpp
     void setFullScreen(bool on);
@@ -214,8 +216,9 @@ private:
     std::unique_ptr<quorin::PrivateFolderKeeper> m_folderKeeper;
     // The program's own folder, which only this user can reach: hand-offs and snapshots.
     QString m_privateFolder;
-    // Where snapshots go instead then: a folder of this window's own (0700, a fresh name).
+    // Where this window's snapshots go: a folder of its own (0700, a fresh name), pinned.
     std::unique_ptr<QTemporaryDir> m_snapshotFolder;
+    quorin::SnapshotFolder m_snapshotPlace;
     std::unique_ptr<quorin::KeepAwake> m_keepAwake;
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;

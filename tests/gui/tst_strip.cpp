@@ -104,6 +104,43 @@ private Q_SLOTS:
         QVERIFY(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() >= last - 250);
     }
 
+    // A clean-up removes the private folder while the window runs, and another hand makes it again,
+    // open to all, with links planted where snapshots used to go: no file of the user's is written
+    // through them, and the strip still ends with its ten items.
+    void plantedLinksGetNoSnapshot()
+    {
+        QTemporaryDir runtime;
+        const QString folder = runtime.filePath(QStringLiteral("quorin"));
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        qputenv("XDG_RUNTIME_DIR", before);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        form->MenuItem8->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        const QStringList places = QDir(folder).entryList({QStringLiteral("quorin-snapshots-*")}, QDir::Dirs);
+        QCOMPARE(places.size(), 1);
+        form->MenuItem8->trigger(); // hidden
+
+        const QString precious = runtime.filePath(QStringLiteral("precious.txt"));
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+        QVERIFY(QDir(folder).removeRecursively());
+        for (const QString &made : {folder, folder + QLatin1Char('/') + places.first()}) {
+            QVERIFY(QDir().mkdir(made));
+            QVERIFY(QFile::setPermissions(made, QFileDevice::Permissions(0x7777)));
+            QVERIFY(QFile::link(precious, made + QStringLiteral("/snapshot.png")));
+        }
+
+        form->MenuItem8->trigger(); // shown again: a new run
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
     void audioOnlyGivesTenItemsWithoutPictures()
     {
         auto form = openWindow({fixture(QStringLiteral("audio.m4a"))});

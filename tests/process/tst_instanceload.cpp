@@ -252,47 +252,62 @@ private Q_SLOTS:
         }
     }
 
-    // The kernel drops a killed instance's lock; what else the killed run left (its snapshot file)
-    // must neither block the next start nor stand for a picture of the next run.
+    // The snapshot place a window makes for itself in the private folder, once it is there.
+    QString snapshotPlace(const QStringList &except = {})
+    {
+        QString place;
+        const QDeadlineTimer deadline(10000);
+        while (place.isEmpty() && !deadline.hasExpired()) {
+            for (const QString &name : folderEntries()) {
+                if (name.startsWith(QLatin1String("quorin-snapshots-")) && !except.contains(name))
+                    place = name;
+            }
+            if (place.isEmpty())
+                QTest::qWait(10);
+        }
+        return place;
+    }
+
+    // The kernel drops a killed instance's lock; what else the killed run left (its snapshot place
+    // and file) must neither block the next start nor stand for a picture of the next run.
     void killedDuringThumbnailRun()
     {
         QProcess *first = start(entryProgram(), {videoNamed(QStringLiteral("first.mp4"))});
         const XWindowProbe::Window firstWindow = waitForWindow(first);
         QVERIFY(firstWindow.id != 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(firstWindow.id), QStringLiteral("first.mp4"), 10000);
-        FolderWrites writes(folder());
         showStrip(firstWindow);
-        // Its first snapshot is written: the run is under way, nine more passes to go.
+        const QString firstPlace = snapshotPlace();
+        QVERIFY(!firstPlace.isEmpty());
+        // A snapshot is written: the run is under way, more passes to go.
+        FolderWrites writes(QDir(folder()).filePath(firstPlace));
         QVERIFY(writes.waitFor(snapshotFile, 20000));
         first->kill();
         QVERIFY(first->waitForFinished(5000));
 
         // Whether the kill left a snapshot file depends on the instant; make it the worse case.
-        const QString leftOver = QDir(folder()).filePath(snapshotFile);
+        const QString leftOver = QDir(folder()).filePath(firstPlace + QLatin1Char('/') + snapshotFile);
         QImage picture(64, 64, QImage::Format_RGB32);
         picture.fill(QColor(255, 0, 128));
         QVERIFY(picture.save(leftOver, "PNG"));
-        QFile leftOverFile(leftOver);
-        QVERIFY(leftOverFile.open(QIODevice::ReadOnly));
-        const QByteArray leftOverBytes = leftOverFile.readAll();
-        leftOverFile.close();
-        QCOMPARE(folderEntries(), (QStringList {lockFile, snapshotFile}));
+        QCOMPARE(folderEntries(), (QStringList {firstPlace, lockFile}));
 
         QProcess *next = start(entryProgram(), {videoNamed(QStringLiteral("next.mp4"))});
         const XWindowProbe::Window window = waitForWindow(next);
         QVERIFY(window.id != 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("next.mp4"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
+        // The window that holds the lock now clears the killed one's place away.
+        QCOMPARE(folderEntries(), QStringList {lockFile});
         QCOMPARE(runToEnd({videoNamed(QStringLiteral("handed over.mp4"))}), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("handed over.mp4"), 10000);
 
-        // Its own run writes its own snapshots in place of the left-over, which never stands for one.
-        FolderWrites nextWrites(folder());
+        // Its own run writes its own snapshots, in a place of its own.
         showStrip(window);
+        const QString nextPlace = snapshotPlace({firstPlace});
+        QVERIFY(!nextPlace.isEmpty());
+        FolderWrites nextWrites(QDir(folder()).filePath(nextPlace));
         QVERIFY(nextWrites.waitFor(snapshotFile, 20000));
-        QFile now(leftOver);
-        QVERIFY(!now.open(QIODevice::ReadOnly) || now.readAll() != leftOverBytes);
-        now.close();
         QVERIFY(closeCleanly(next, window));
         QCOMPARE(folderEntries(), QStringList());
     }

@@ -170,8 +170,20 @@ QList<HandoffResult> HandoffInbox::takeAll(const QString &folder)
     return takeAll(folderFd.get(), folder);
 }
 
-QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder)
+bool HandoffInbox::setAside(int folderFd, const HandoffResult &failed)
 {
+    const qsizetype slash = failed.path.lastIndexOf(QLatin1Char('/'));
+    const QByteArray name = QFile::encodeName(failed.path.sliced(slash + 1));
+    // Only hand-off files: never the folder that a folder-wide failure names.
+    if (failed.ok() || !handoff::matchesName(name.constData()))
+        return false;
+    return ::unlinkat(folderFd, name.constData(), 0) == 0 || errno == ENOENT;
+}
+
+QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder, int limit, bool *more)
+{
+    if (more)
+        *more = false;
     QList<HandoffResult> results;
     const auto folderFailure = [&](const QString &reason) {
         results << HandoffResult {folder, {}, reason, 0};
@@ -203,6 +215,11 @@ QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder)
     std::sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
         return a.writtenNs != b.writtenNs ? a.writtenNs < b.writtenNs : a.name < b.name;
     });
+    if (limit >= 0 && pending.size() > limit) {
+        pending.resize(limit);
+        if (more)
+            *more = true;
+    }
     for (const Pending &file : pending) {
         HandoffResult result = take(folderFd, folder, file.name);
         result.writtenNs = file.writtenNs;

@@ -35,7 +35,12 @@ public:
     // ".quorin_msg_*.txt.part" left untouched for a minute (its writer was killed) is removed.
     static QList<HandoffResult> takeAll(const QString &folder);
     // The same through a folder that was opened and checked already; `folder` names it in results.
-    static QList<HandoffResult> takeAll(int folderFd, const QString &folder);
+    // With a `limit`, only that many of the oldest files are handled, and `more` says whether
+    // others wait: a flood of files is worked off a part at a time, the window answering between.
+    static QList<HandoffResult> takeAll(int folderFd, const QString &folder, int limit = -1, bool *more = nullptr);
+    // Removes a file that failed once its failure was reported, so that it is neither read again at
+    // every tick nor lost without a word. False when it could not be removed.
+    static bool setAside(int folderFd, const HandoffResult &failed);
 
     // A hand-off file's whole content to its source, or to why it is none: more than maxFileSize
     // bytes, or no valid text. Never both; the path is left to the caller.

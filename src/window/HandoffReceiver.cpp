@@ -4,8 +4,17 @@
 #include "platform/PrivateFolderKeeper.h"
 #include "window/TForm2.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTimer>
+
+namespace {
+
+// A flood of hand-off files is worked off this many at a time, the window answering in between.
+constexpr int filesPerTick = 256;
+
+} // namespace
 
 void TForm2::Timer3Timer()
 {
@@ -23,7 +32,9 @@ void TForm2::Timer3Timer()
         return; // the start already said why there is no usable folder
     if (!keepPrivateFolder())
         return;
-    const QList<quorin::HandoffResult> results = quorin::HandoffInbox::takeAll(m_folderKeeper->fd(), m_privateFolder);
+    bool more = false;
+    const QList<quorin::HandoffResult> results
+        = quorin::HandoffInbox::takeAll(m_folderKeeper->fd(), m_privateFolder, filesPerTick, &more);
     // Oldest first, so the newest source is what plays in the end. One left for an instance that
     // is gone (it was killed, say) is taken, but never played over what this window was started
     // with.
@@ -34,11 +45,46 @@ void TForm2::Timer3Timer()
         filename = result.source;
         PlayFilename();
     }
-    // A failing file stays and is retried at every tick; the user hears of each failure once.
-    for (const quorin::HandoffResult &failure : m_handoffFailures.toReport(results)) {
-        showError(QStringLiteral("A source handed over by another start could not be opened.\n\n%1\n%2")
-                      .arg(failure.path, failure.error));
+    // The user hears of each failure once, in one report that gathers them; the file is then set
+    // aside, so that it is not read again at every tick.
+    const QList<quorin::HandoffResult> fresh = m_handoffFailures.toReport(results);
+    for (const quorin::HandoffResult &result : results) {
+        if (!result.ok())
+            quorin::HandoffInbox::setAside(m_folderKeeper->fd(), result);
     }
+    if (!fresh.isEmpty())
+        reportHandoffFailures(fresh);
+    // The rest of a flood follows at once, once the window has handled what waits meanwhile.
+    if (more)
+        QTimer::singleShot(0, this, [this] { guarded([this] { Timer3Timer(); }); });
+}
+
+void TForm2::reportHandoffFailures(const QList<quorin::HandoffResult> &failures)
+{
+    // One report, not modal, whatever the number: its count and first lines grow as more come.
+    constexpr int linesShown = 5;
+    if (!m_handoffReport)
+        m_handoffFailuresReported = 0;
+    const qsizetype before = m_handoffFailuresReported;
+    m_handoffFailuresReported += failures.size();
+    if (!m_handoffReport) {
+        m_handoffReport = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), QString(),
+                                          QMessageBox::Ok, this);
+        m_handoffReport->setAttribute(Qt::WA_DeleteOnClose);
+        m_handoffReport->setObjectName(QStringLiteral("handoffReport"));
+        m_handoffReport->setWindowModality(Qt::NonModal);
+        m_handoffReportLines.clear();
+    }
+    for (qsizetype i = 0; i < failures.size() && before + i < linesShown; ++i)
+        m_handoffReportLines << QStringLiteral("%1: %2").arg(failures.at(i).path, failures.at(i).error);
+    const qsizetype unlisted = m_handoffFailuresReported - m_handoffReportLines.size();
+    m_handoffReport->setText(
+        tr("%n source(s) handed over by other starts could not be opened; the files were set aside.", "",
+           int(m_handoffFailuresReported))
+        + QStringLiteral("\n\n") + m_handoffReportLines.join(QLatin1Char('\n'))
+        + (unlisted > 0 ? QStringLiteral("\n") + tr("and %n more", "", int(unlisted)) : QString()));
+    m_handoffReport->show();
+    qWarning("quorin: %lld hand-off(s) could not be opened", static_cast<long long>(failures.size()));
 }
 
 // False while the folder is gone or another instance receives in its place.

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ class QComboBox;
 class QFileDialog;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QMimeData;
 class QSlider;
 class QTemporaryDir;
@@ -207,6 +209,7 @@ private:
     void setFullScreen(bool on);
     // HandoffReceiver.cpp
     void watchPrivateFolder();
+    void reportHandoffFailures(const QList<quorin::HandoffResult> &failures);
     bool keepPrivateFolder();
 
     QStringList m_arguments;
@@ -224,6 +227,10 @@ private:
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
     quorin::HandoffWatcher *m_handoffWatcher = nullptr;
     quorin::DistinctFailures m_handoffFailures;
+    // The one report of hand-offs that could not be opened, while it shows, and what it says.
+    QPointer<QMessageBox> m_handoffReport;
+    qsizetype m_handoffFailuresReported = 0;
+    QStringList m_handoffReportLines;
     // When this process became the running instance (ns since the epoch): older hand-offs were
     // left for an instance that is gone.
     qint64 m_instanceSinceNs = 0;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -74,6 +75,37 @@ private Q_SLOTS:
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         m_closedPort = closed.serverPort();
+    }
+
+    // A thousand hand-off files that cannot be read: the window keeps answering, says so in one
+    // report that counts them, sets them aside, and takes the next good hand-off as ever.
+    void floodOfUnreadableHandoffsGivesOneReport()
+    {
+        QTemporaryDir runtime;
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        auto form = openWindow();
+        qputenv("XDG_RUNTIME_DIR", before);
+        QVERIFY(form);
+        const QDir folder(runtime.filePath(QStringLiteral("quorin")));
+        QVERIFY(folder.exists());
+        const auto handoffs = [&folder] { return folder.entryList({QStringLiteral("quorin_msg_*")}, QDir::Files); };
+
+        Heartbeat heartbeat;
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(writeFile(folder.filePath(QStringLiteral("quorin_msg_{bad-%1}.txt").arg(i)), "\xEF\xBB\xBF\xFF\xFE"));
+        QTRY_VERIFY_WITH_TIMEOUT(handoffs().isEmpty(), 10000);
+        QCOMPARE(heartbeat.stall(), QByteArray());
+        const QList<QMessageBox *> reports = form->findChildren<QMessageBox *>(QStringLiteral("handoffReport"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first()->isVisible() && !reports.first()->isModal());
+        QVERIFY2(reports.first()->text().startsWith(QLatin1String("1000 ")), qPrintable(reports.first()->text()));
+        QCOMPARE(form->findChildren<QMessageBox *>().size(), 1);
+
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("quorin_msg_{good}.txt")), "\xEF\xBB\xBF" + video.toUtf8()));
+        QTRY_COMPARE_WITH_TIMEOUT(form->filename, video, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
     }
 
     void badSourceLeavesTheWindowWorking_data()

@@ -23,6 +23,13 @@ void checkQuery(const QByteArray &data, const QString &section, const QString &k
 {
     const QString whole = profileStringFromBytes(data, section, key, notFound, INT_MAX);
     FUZZ_CHECK(whole == notFound || !hasLineBreak(whole));
+    // No half of a surrogate pair stands alone in a value.
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const bool paired = whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate();
+        FUZZ_CHECK(paired || !whole[i].isSurrogate());
+        if (paired)
+            ++i;
+    }
 
     // The buffer only ever cuts the same value, and never between the halves of a pair.
     const QString cut = profileStringFromBytes(data, section, key, notFound, bufferChars);

@@ -61,7 +61,17 @@ QString decodeProfileText(const QByteArray &data)
     // A byte-order mark selects UTF-16 or UTF-32; without one the text is taken as UTF-8.
     const auto encoding = QStringConverter::encodingForData(data).value_or(QStringConverter::Utf8);
     QStringDecoder decoder(encoding);
-    return decoder.decode(data);
+    QString text = decoder.decode(data);
+    // A malformed UTF-16 file can hold half a surrogate pair; as in broken UTF-8, it stands for a
+    // character that is not there, never for part of the address.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 QStringView unquoted(QStringView value)

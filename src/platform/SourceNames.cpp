@@ -1,6 +1,11 @@
 #include "platform/SourceNames.h"
 
+#include <QFile>
+#include <QUrl>
+
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace quorin {
 
@@ -61,6 +66,21 @@ QString captionText(const QString &filename)
     const qsizetype cut = isAddress(filename) ? filename.lastIndexOf(u':')
                                               : std::max(filename.lastIndexOf(u'/'), filename.lastIndexOf(u'\\'));
     return filename.sliced(cut + 1);
+}
+
+bool isOpenableShortcutTarget(const QString &target)
+{
+    QString path = target;
+    if (isAddress(target)) {
+        const QUrl url(target);
+        if (!url.isLocalFile())
+            return true;
+        path = url.toLocalFile();
+    }
+    struct stat status = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return true; // nothing there: the engine fails to open it, harmlessly
+    return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
 }
 
 SourceRoute sourceRoute(const QString &name)

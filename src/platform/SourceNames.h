@@ -27,6 +27,12 @@ QString captionText(const QString &filename);
 enum class SourceRoute { ReadShortcut, PlayYoutube, Play, Nothing };
 
 SourceRoute sourceRoute(const QString &name);
+
+// Whether an address read from a shortcut may go to the engine: any address of another scheme, or
+// a local file (a path or a file:// address) that is a regular file, a folder or not there at all.
+// A device, a FIFO or a socket is refused: someone else's shortcut must not keep the engine reading
+// /dev/zero or waiting on a pipe.
+bool isOpenableShortcutTarget(const QString &target);
 // The route of a name without the shortcut rule (what an address read from a shortcut takes).
 SourceRoute playerRoute(const QString &name);
 

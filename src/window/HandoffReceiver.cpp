@@ -12,7 +12,7 @@
 namespace {
 
 // A flood of hand-off files is worked off this many at a time, the window answering in between.
-constexpr int filesPerTick = 256;
+constexpr int filesPerTick = 64;
 
 } // namespace
 

@@ -22,6 +22,10 @@ void TForm2::PlayFilename()
     if (route == quorin::SourceRoute::ReadShortcut) {
         ReadShortcutUrl(filename);
         route = quorin::playerRoute(filename);
+        if (!quorin::isOpenableShortcutTarget(filename)) {
+            qWarning("quorin: a shortcut's address is no file to play: %s", qUtf8Printable(filename));
+            return;
+        }
     }
     switch (route) {
     case quorin::SourceRoute::PlayYoutube:

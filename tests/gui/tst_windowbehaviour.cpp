@@ -243,6 +243,8 @@ private Q_SLOTS:
     void seekBarJumpsToTheClickedPoint()
     {
         QSlider *bar = m_form->TrackBar1;
+        // The bar takes the user's hand once the position display has run (the first refresh).
+        QTRY_VERIFY(m_form->userTracking);
         QVERIFY(player()->GetVideoPosInPercent() < 40.0f);
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
         QTRY_VERIFY_WITH_TIMEOUT(player()->GetVideoPosInPercent() > 70.0f, 3000);

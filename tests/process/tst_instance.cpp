@@ -234,6 +234,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
     }
 
+    // A file name that is no valid UTF-8 (Latin-1 here) is handed over as a URI, losslessly, and the
+    // running window plays that very file.
+    void latin1NameIsHandedOverAndPlays()
+    {
+        QByteArray name("caf\xE9 au lait.mp4");
+        const QByteArray path = QFile::encodeName(m_work->path()) + '/' + name;
+        QCOMPARE(::symlink(QFile::encodeName(quorin::test::fixture(QStringLiteral("video.mp4"))).constData(),
+                           path.constData()),
+                 0);
+        QProcess *running = start(entryProgram(), {});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        // The argument's bytes as they are: through the shell, since Qt passes arguments as text.
+        QProcess *second = start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'caf\\351 au lait.mp4')\""), entryProgram()});
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.title(window.id).endsWith(QLatin1String("/caf%E9%20au%20lait.mp4")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
+        QCOMPARE(handoffFiles(), QStringList());
+    }
+
     // A shortcut opened from a file manager arrives as a URI too: its address plays.
     void shortcutGivenAsUriPlaysItsAddress()
     {

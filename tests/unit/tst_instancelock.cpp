@@ -52,7 +52,10 @@ private Q_SLOTS:
         QTest::newRow("percent-encoded path") << QByteArray("file:///home/u/magenta%206s.mp4")
                                               << QByteArray("/home/u/magenta 6s.mp4");
         QTest::newRow("UTF-8 escapes") << QByteArray("file:///m/%C3%BC%e2%82%ac.mkv") << QByteArray("/m/\xC3\xBC\xE2\x82\xAC.mkv");
-        QTest::newRow("bytes that are not UTF-8") << QByteArray("file:///m/caf%E9.mp4") << QByteArray("/m/caf\xE9.mp4");
+        // Bytes that are no text travel as a URI, losslessly, which the engine opens as the same file.
+        QTest::newRow("URI of bytes that are not UTF-8") << QByteArray("file:///m/caf%e9.mp4")
+                                                         << QByteArray("file:///m/caf%E9.mp4");
+        QTest::newRow("a Latin-1 path") << QByteArray("/m/caf\xE9 1.mp4") << QByteArray("file:///m/caf%E9%201.mp4");
         QTest::newRow("localhost") << QByteArray("file://localhost/m/a.mp4") << QByteArray("/m/a.mp4");
         QTest::newRow("scheme in capitals") << QByteArray("FILE:///m/a.mp4") << QByteArray("/m/a.mp4");
         QTest::newRow("no authority") << QByteArray("file:/m/a.mp4") << QByteArray("/m/a.mp4");

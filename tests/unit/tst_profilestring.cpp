@@ -121,6 +121,10 @@ private Q_SLOTS:
             << text << QByteArray("\xEF\xBB\xBF[InternetShortcut]\nURL=x") << QStringLiteral("x");
         QTest::newRow("UTF-16LE with BOM") << text << encoded(QStringConverter::Utf16LE, nonAsciiShortcut) << nonAscii;
         QTest::newRow("UTF-16BE with BOM") << text << encoded(QStringConverter::Utf16BE, nonAsciiShortcut) << nonAscii;
+        // Half a surrogate pair in a malformed file never reaches the address.
+        QTest::newRow("UTF-16LE with a lone surrogate")
+            << text << QByteArray("\xFF\xFE[\0I\0n\0t\0e\0r\0n\0e\0t\0S\0h\0o\0r\0t\0c\0u\0t\0]\0\n\0U\0R\0L\0=\0a\0\x00\xD8" "b\0", 54)
+            << QStringLiteral("a\uFFFDb");
         QTest::newRow("missing file") << FileKind::Missing << QByteArray() << QString();
         QTest::newRow("directory") << FileKind::Directory << QByteArray() << QString();
         QTest::newRow("FIFO does not block") << FileKind::Fifo << QByteArray() << QString();

@@ -1,5 +1,9 @@
 #include "platform/instance/FileUri.h"
 
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
 namespace quorin {
 
 namespace {
@@ -66,11 +70,83 @@ std::optional<std::string> localPathFromFileUri(std::string_view text)
     return path;
 }
 
+bool isStrictUtf8(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = 0;
+        unsigned min = 0;
+        unsigned code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, min = 0x80, code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, min = 0x800, code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, min = 0x10000, code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string fileUriFromPath(std::string_view absolutePath)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : absolutePath) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+        if (unreserved) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
 std::string sourceFromCommandLine(std::string_view argument)
 {
+    std::string source(argument);
     if (auto path = localPathFromFileUri(argument))
-        return *std::move(path);
-    return std::string(argument);
+        source = *std::move(path);
+    if (isStrictUtf8(source) || source.empty())
+        return source;
+    if (source.front() != '/') {
+        // An address in bytes that are no text stays as it was given; a relative name is made
+        // absolute here, where it was meant.
+        if (source.find(':') != std::string::npos && source.find('/') > source.find(':'))
+            return std::string(argument);
+        std::vector<char> folder(4096);
+        while (::getcwd(folder.data(), folder.size()) == nullptr) {
+            if (errno != ERANGE)
+                return std::string(argument);
+            folder.resize(folder.size() * 2);
+        }
+        const std::string base = folder.data();
+        source = (base == "/" ? std::string() : base) + "/" + source;
+    }
+    return fileUriFromPath(source);
 }
 
 } // namespace quorin

@@ -32,11 +32,6 @@ QString fileMrl(const QString &path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-bool isSettled(TFmxPasLibVlcPlayerState state)
-{
-    return state == plvPlayer_Ended || state == plvPlayer_Error;
-}
-
 } // namespace
 
 // Sources that cannot play, opened through the window as the command line and a hand-off open
@@ -111,23 +106,25 @@ private Q_SLOTS:
     void badSourceLeavesTheWindowWorking_data()
     {
         QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("outcome"); // what the engine reported first: ended, resolved, error, or opening
         const QString dir = m_dir.path() + QLatin1Char('/');
-        QTest::newRow("zero bytes") << fixture(QStringLiteral("empty.mp4"));
-        QTest::newRow("truncated") << fixture(QStringLiteral("truncated.mp4"));
-        QTest::newRow("random bytes") << dir + QStringLiteral("noise.mp4");
-        QTest::newRow("directory") << dir + QStringLiteral("folder.mp4");
-        QTest::newRow("missing") << dir + QStringLiteral("missing.mp4");
-        QTest::newRow("10 000 characters") << dir + QString(10000 - dir.size() - 4, u'n') + QStringLiteral(".mp4");
-        QTest::newRow("line break") << dir + QStringLiteral("line\nbreak.mp4");
-        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(m_closedPort);
-        QTest::newRow("silent server") << QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(m_silent.serverPort());
-        QTest::newRow("playlist naming itself") << m_http.url(QStringLiteral("/self.m3u"));
-        QTest::newRow("shortcut to a shortcut") << dir + QStringLiteral("outer.url");
+        QTest::newRow("zero bytes") << fixture(QStringLiteral("empty.mp4")) << QStringLiteral("error");
+        QTest::newRow("truncated") << fixture(QStringLiteral("truncated.mp4")) << QStringLiteral("ended");
+        QTest::newRow("random bytes") << dir + QStringLiteral("noise.mp4") << QStringLiteral("ended");
+        QTest::newRow("directory") << dir + QStringLiteral("folder.mp4") << QStringLiteral("ended");
+        QTest::newRow("missing") << dir + QStringLiteral("missing.mp4") << QStringLiteral("error");
+        QTest::newRow("10 000 characters") << dir + QString(10000 - dir.size() - 4, u'n') + QStringLiteral(".mp4") << QStringLiteral("error");
+        QTest::newRow("line break") << dir + QStringLiteral("line\nbreak.mp4") << QStringLiteral("ended");
+        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(m_closedPort) << QStringLiteral("error");
+        QTest::newRow("silent server") << QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(m_silent.serverPort()) << QStringLiteral("opening");
+        QTest::newRow("playlist naming itself") << m_http.url(QStringLiteral("/self.m3u")) << QStringLiteral("resolved");
+        QTest::newRow("shortcut to a shortcut") << dir + QStringLiteral("outer.url") << QStringLiteral("ended");
     }
 
     void badSourceLeavesTheWindowWorking()
     {
         QFETCH(QString, source);
+        QFETCH(QString, outcome);
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
         QVERIFY(form);
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
@@ -136,9 +133,24 @@ private Q_SLOTS:
 
         // Handed over as another start hands a source to the running player, and given a moment
         // to fail; a silent server keeps it opening.
+        QString reported;
+        const auto note = [&reported](const QString &what) {
+            if (reported.isEmpty())
+                reported = what;
+        };
+        const QMetaObject::Connection ended = connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, this,
+            [&note](bool resolved) { note(resolved ? QStringLiteral("resolved") : QStringLiteral("ended")); });
+        const QMetaObject::Connection failed = connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError,
+            this, [&note] { note(QStringLiteral("error")); });
         form->filename = source;
         form->PlayFilename();
-        static_cast<void>(QTest::qWaitFor([player] { return isSettled(player->GetState()); }, 1500));
+        // The reports arrive a moment after the state they tell of; a silent server keeps it opening.
+        static_cast<void>(QTest::qWaitFor([&reported] { return !reported.isEmpty(); }, 1500));
+        disconnect(ended);
+        disconnect(failed);
+        if (reported.isEmpty() && player->GetState() == plvPlayer_Opening)
+            reported = QStringLiteral("opening");
+        QCOMPARE(reported, outcome);
         QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
         QVERIFY(!player->IsPlay());
 

@@ -1,9 +1,11 @@
 #include "FuzzCheck.h"
 #include "platform/HandoffInbox.h"
+#include "platform/instance/FileUri.h"
 #include "platform/instance/Handoff.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,7 @@ namespace {
 
 // Well-formed UTF-8 by the Unicode standard's table of byte sequences, written apart from the
 // decoder so that the two can be compared: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool isStrictUtf8(std::string_view bytes)
+bool isStrictUtf8Independent(std::string_view bytes)
 {
     const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     size_t i = 0;
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         text.remove_prefix(handoff::byteOrderMark.size());
     // A NUL would cut the name short for the engine while the caption read past it.
     const bool hasNul = text.find('\0') != std::string_view::npos;
-    FUZZ_CHECK(result.ok() == (isStrictUtf8(text) && !hasNul));
+    FUZZ_CHECK(result.ok() == (isStrictUtf8Independent(text) && !hasNul));
     FUZZ_CHECK(!result.source.contains(QChar(u'\0')));
     if (result.ok())
         FUZZ_CHECK(result.source.toUtf8() == QByteArray(text.data(), qsizetype(text.size())));
@@ -88,10 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(decoded ? unchanged == result.source : unchanged == QStringLiteral("unchanged"));
 
     // What a second start writes comes back unchanged, whatever text it was given.
-    if (isStrictUtf8(input) && input.find('\0') == std::string_view::npos) {
+    if (isStrictUtf8Independent(input) && input.find('\0') == std::string_view::npos) {
         const HandoffResult roundTrip = HandoffInbox::fromBytes(QByteArray::fromStdString(handoff::encode(input)));
         FUZZ_CHECK(roundTrip.ok());
         FUZZ_CHECK(roundTrip.source.toUtf8() == bytes);
+    }
+
+    // Every absolute path a user can open can be handed over: what a start makes of it is text
+    // (a hand-off file holds UTF-8), and it leads back to the very same bytes.
+    if (input.starts_with('/') && input.find('\0') == std::string_view::npos) {
+        const std::string source = sourceFromCommandLine(input);
+        FUZZ_CHECK(isStrictUtf8Independent(source));
+        if (!isStrictUtf8Independent(input)) {
+            const std::optional<std::string> path = localPathFromFileUri(source);
+            FUZZ_CHECK(path && *path == input);
+        }
     }
 
     // The same bytes as a folder entry's name.

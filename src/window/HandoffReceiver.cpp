@@ -47,10 +47,19 @@ void TForm2::Timer3Timer()
     }
     // The user hears of each failure once, in one report that gathers them; the file is then set
     // aside, so that it is not read again at every tick.
-    const QList<quorin::HandoffResult> fresh = m_handoffFailures.toReport(results);
+    QList<quorin::HandoffResult> fresh = m_handoffFailures.toReport(results);
     for (const quorin::HandoffResult &result : results) {
         if (!result.ok())
             quorin::HandoffInbox::setAside(m_folderKeeper->fd(), result);
+    }
+    // The folder itself failing (its mode changed, say) is no file to set aside: said on its own.
+    for (auto it = fresh.begin(); it != fresh.end();) {
+        if (it->path == m_privateFolder) {
+            showError(QStringLiteral("Sources handed over by other starts cannot be received.\n\n%1").arg(it->error));
+            it = fresh.erase(it);
+        } else {
+            ++it;
+        }
     }
     if (!fresh.isEmpty())
         reportHandoffFailures(fresh);

@@ -32,7 +32,17 @@ def median(values):
 rows = []
 
 
-def row(figure, ours, unit, digits, peer_name=None, peer=None, target="", met=None, ratio=True):
+def failures(name):
+    """Why a figure's runs failed (a crash, an early exit, no picture), or empty."""
+    return sorted(path.read_text().strip().replace("\n", "; ") for path in folder.glob(f"{name}*.failed")
+                  if path.read_text().strip())
+
+
+def row(figure, ours, unit, digits, peer_name=None, peer=None, target="", met=None, ratio=True, failed=()):
+    if failed:
+        rows.append((figure, "**failed**: " + "; ".join(failed), peer_name or "—",
+                     cell(peer, unit, digits) if peer is not None else "—", "", target, "**no**"))
+        return
     quotient = ""
     if ratio and peer and median(peer) and ours:
         quotient = f"{median(ours) / median(peer):.2f}×"
@@ -46,8 +56,23 @@ def ratio_met(ours, peer, limit):
 
 
 thumbs, ftn = samples("thumbs.quorin"), samples("thumbs.ffmpegthumbnailer")
-row("thumbnail strip, ten items, 1080p (wall)", thumbs, "ms", 0, "ffmpegthumbnailer ×10", ftn, "≤ 1.0×",
-    ratio_met(thumbs, ftn, 1.0))
+row("thumbnail strip, ten items, 1080p (wall), driver alone", thumbs, "ms", 0, "ffmpegthumbnailer ×10", ftn,
+    "≤ 1.0×", ratio_met(thumbs, ftn, 1.0), failed=failures("thumbs.quorin"))
+for encoding in ("veryfast", "ultrafast", "x265"):
+    name = f"window-strip-{encoding}"
+    strip, strip_ftn = samples(f"{name}.quorin"), samples(f"{name}.ffmpegthumbnailer")
+    row(f"thumbnail strip in the window, clip ({encoding}) playing: Thumbnail chosen → ten pictures", strip,
+        "ms", 0, "ffmpegthumbnailer ×10", strip_ftn, "≤ 1.0×", ratio_met(strip, strip_ftn, 1.0),
+        failed=failures(f"{name}.quorin"))
+    row(f"pictures the playing clip ({encoding}) lost meanwhile (engine statistics)", samples(f"{name}.lost"), "",
+        0, "the same stretch without a strip", samples(f"{name}.lost-without"), ratio=False)
+
+preview_failed = failures("preview.quorin")
+for key, what in (("preview-first", "first rest, its media still opening"), ("preview", "points not seen before"),
+                  ("preview-kept", "points seen before")):
+    values = samples(f"{key}.quorin")
+    row(f"seek-bar preview, 1080p playing: pointer at rest → picture shown ({what})", values, "ms", 0,
+        target="≤ 300 ms, every rest", met=bool(values) and max(values) <= 300, failed=preview_failed)
 
 handoff, poll = samples("handoff.quorin"), samples("handoff.poll")
 row("hand-off: second start's exit → caption", handoff, "ms", 1, "500 ms poll alone", poll, "≤ 50 ms median",
@@ -58,29 +83,50 @@ row("second start, whole process", second, "ms", 1, "vlc --one-instance", vlc_se
     ratio_met(second, vlc_second, 0.5))
 
 cpu = samples("cpu.quorin")
-peers = {"vlc": samples("cpu.vlc"), "mpv": samples("cpu.mpv")}
-cheapest = min((p for p in peers.items() if p[1]), key=lambda p: median(p[1]), default=(None, []))
 floor = samples("cpu.floor")
+
+
+def played(name):
+    """Why a player's playback runs do not count: it ended early, or used less than half the CPU
+    that decoding alone takes, so it never played."""
+    why = failures(f"play.{name}")
+    low = [v for v in samples(f"cpu.{name}") if floor and v < 0.5 * median(floor)]
+    if low:
+        why.append(f"{len(low)} run(s) far below the decoding floor: never played")
+    return why
+
+
+cpu_failed = played("quorin")
+peers = {"vlc": samples("cpu.vlc"), "mpv": samples("cpu.mpv"), "vlc --vout=xcb_x11 (same output)": samples("cpu.vlc-x11")}
+peers = {name: ([] if played(key) else values)
+         for (name, values), key in zip(peers.items(), ("vlc", "mpv", "vlc-x11"))}
+cheapest = min((p for p in peers.items() if p[1]), key=lambda p: median(p[1]), default=(None, []))
 for name, values in peers.items():
-    row("playback 15 s: CPU", cpu, "s", 2, name, values, "≤ 1.1× cheapest" if name == cheapest[0] else "",
-        ratio_met(cpu, values, 1.1) if name == cheapest[0] else None)
-row("playback 15 s: CPU", cpu, "s", 2, "vlc --vout=xcb_x11 (same output)", samples("cpu.vlc-x11"))
+    same_output = name.startswith("vlc --vout")
+    judged = name == cheapest[0] or same_output
+    row("playback 15 s: CPU", cpu, "s", 2, name, values,
+        ("≤ 1.1× cheapest" if name == cheapest[0] else "≤ 1.1× same output") if judged else "",
+        ratio_met(cpu, values, 1.1) if judged else None, failed=cpu_failed)
 row("playback 15 s: CPU", cpu, "s", 2, "decoding alone (ffmpeg -f null)", floor, "≤ 2.5× floor",
-    ratio_met(cpu, floor, 2.5))
+    ratio_met(cpu, floor, 2.5), failed=cpu_failed)
 row("playback 15 s: CPU, QUORIN_VOUT=gl (engine default: OpenGL on llvmpipe)", samples("cpu.quorin-gl"), "s", 2,
     "decoding alone (ffmpeg -f null)", floor)
 
 mem, vlc_mem = samples("mem.quorin"), samples("mem.vlc")
-row("playback 15 s: peak memory", mem, "MB", 0, "vlc", vlc_mem, "≤ 1.0×", ratio_met(mem, vlc_mem, 1.0))
+row("playback 15 s: peak memory", mem, "MB", 0, "vlc", vlc_mem, "≤ 1.0×", ratio_met(mem, vlc_mem, 1.0),
+    failed=cpu_failed)
 row("playback 15 s: peak memory", mem, "MB", 0, "mpv", samples("mem.mpv"))
 row("playback 15 s: peak memory", mem, "MB", 0, "vlc --vout=xcb_x11", samples("mem.vlc-x11"))
 
 start = samples("start.quorin")
-starts = {"vlc": samples("start.vlc"), "mpv": samples("start.mpv")}
+starts = {"vlc": samples("start.vlc"), "mpv": samples("start.mpv"),
+          "vlc --vout=xcb_x11, same video area": samples("start.vlc-x11")}
 fastest = min((p for p in starts.items() if p[1]), key=lambda p: median(p[1]), default=(None, []))
 for name, values in starts.items():
+    judged = name == fastest[0] or name.startswith("vlc --vout")
     row("start-up: launch → first frame on screen", start, "ms", 0, name, values,
-        "≤ 1.0× fastest" if name == fastest[0] else "", ratio_met(start, values, 1.0) if name == fastest[0] else None)
+        ("≤ 1.0× fastest" if name == fastest[0] else "≤ 1.0× same output") if judged else "",
+        ratio_met(start, values, 1.0) if judged else None, failed=failures("start.quorin"))
 
 idle = samples("idle.quorin")
 row("idle, window open, 30 s: CPU", idle, "s", 3, target="< 0.1 s", met=bool(idle) and median(idle) < 0.1)
@@ -91,4 +137,4 @@ print("|" + "---|" * len(header))
 for r in rows:
     print("| " + " | ".join(r) + " |")
 print(f"\nruns per figure: {sys.argv[2]} (second start {int(sys.argv[2]) * 4}, hand-off 20 sources, "
-      f"playback {sys.argv[3]}, idle 1)")
+      f"playback {sys.argv[3]}, idle 1; the seek-bar preview rests 11 times in each run)")

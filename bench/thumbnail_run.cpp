@@ -31,8 +31,8 @@ int main(int argc, char *argv[])
 
     QElapsedTimer clock;
     clock.start();
-    quorin::ThumbnailEngine engine(precise ? quorin::ThumbnailEngine::Seeking::Precise
-                                           : quorin::ThumbnailEngine::Seeking::Fast);
+    quorin::ThumbnailEngine engine(
+        precise ? quorin::ThumbnailEngine::Seeking::Precise : quorin::ThumbnailEngine::Seeking::Fast);
     std::printf("engine start: %.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
     if (!engine.player())
         return 1;
@@ -42,26 +42,28 @@ int main(int argc, char *argv[])
         QEventLoop loop;
         int items = 0;
         int pictures = 0;
+        bool video = false;
         clock.restart();
-        const auto task = engine.startRun(source, snapshotFolder.path(), &receiver,
-                                          [&](const quorin::ThumbnailItem &item) {
-                                              ++items;
-                                              if (!item.picture.isNull())
-                                                  ++pictures;
-                                              if (!saveFolder.isEmpty())
-                                                  item.picture.save(QStringLiteral("%1/thumb_%2.png")
-                                                                        .arg(saveFolder)
-                                                                        .arg(item.percent, 2, 10, QLatin1Char('0')));
-                                              if (items == 10)
-                                                  loop.quit();
-                                          });
+        const auto task
+            = engine.startRun(source, snapshotFolder.path(), &receiver, [&](const quorin::ThumbnailItem &item) {
+                  ++items;
+                  video = video || item.hasVideo;
+                  if (!item.picture.isNull())
+                      ++pictures;
+                  if (!saveFolder.isEmpty())
+                      item.picture.save(
+                          QStringLiteral("%1/thumb_%2.png").arg(saveFolder).arg(item.percent, 2, 10, QLatin1Char('0')));
+                  if (items == 10)
+                      loop.quit();
+              });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
         task->waitUntilFinished(-1);
-        std::printf("run %d: %d items, %d pictures, %.1f ms to the tenth item, %.1f ms until the run ended\n",
-                    run + 1, items, pictures, elapsed, double(clock.nsecsElapsed()) / 1e6);
-        if (items != 10)
+        std::printf("run %d: %d items, %d pictures, %.1f ms to the tenth item, %.1f ms until the run ended\n", run + 1,
+            items, pictures, elapsed, double(clock.nsecsElapsed()) / 1e6);
+        // A run of a video that did not get all ten pictures is a failure, not a quick run.
+        if (items != 10 || (video && pictures != 10))
             return 1;
     }
     return 0;

@@ -50,7 +50,51 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tenths.mp4
                  -force_key_frames 0,0.5,1.5,2.5,3.5,4.5,5.5,6.5,7.5,8.5
                  -movflags +faststart ${QUORIN_FIXTURE_DIR}/tenths.mp4
   VERBATIM)
+# Subtitles in the user's usual form: a line a second, on screen for the whole clip (a track chosen
+# while playing shows from its next line on).
+set(_srt "")
+foreach(_second RANGE 0 29)
+  math(EXPR _number "${_second} + 1")
+  set(_from "0${_second}")
+  set(_to "0${_number}")
+  string(REGEX REPLACE "^0([0-9][0-9])$" "\\1" _from "${_from}")
+  string(REGEX REPLACE "^0([0-9][0-9])$" "\\1" _to "${_to}")
+  string(APPEND _srt "${_number}\n00:00:${_from},000 --> 00:00:${_to},000\nWWWWWWWW\n\n")
+endforeach()
+file(WRITE ${QUORIN_FIXTURE_DIR}/subtitles.srt.in "${_srt}")
+configure_file(${QUORIN_FIXTURE_DIR}/subtitles.srt.in ${QUORIN_FIXTURE_DIR}/subtitles.srt COPYONLY)
+# Eight seconds of navy blue with two audio tracks of different tones (English and French) and one
+# subtitle stream (German).
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tracks.mkv
+  COMMAND ${_ff} -f lavfi -i color=c=navy:s=320x240:r=25:d=8
+                 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=8
+                 -f lavfi -i sine=frequency=880:sample_rate=48000:duration=8
+                 -i ${QUORIN_FIXTURE_DIR}/subtitles.srt
+                 -map 0:v -map 1:a -map 2:a -map 3:s
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 48k -c:s srt
+                 -metadata:s:a:0 language=eng -metadata:s:a:1 language=fra -metadata:s:s:0 language=deu
+                 -shortest ${QUORIN_FIXTURE_DIR}/tracks.mkv
+  DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
+  VERBATIM)
+# Navy blue with a subtitle file of the same name beside it, as films are often kept.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_DIR}/subtitled.srt
+  COMMAND ${_ff} -f lavfi -i color=c=navy:s=320x240:r=25:d=8
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -movflags +faststart ${QUORIN_FIXTURE_DIR}/subtitled.mp4
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUORIN_FIXTURE_DIR}/subtitles.srt ${QUORIN_FIXTURE_DIR}/subtitled.srt
+  DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
+  VERBATIM)
 add_custom_target(quorin_fixtures ALL DEPENDS
+  ${QUORIN_FIXTURE_DIR}/tracks.mkv ${QUORIN_FIXTURE_DIR}/subtitled.mp4
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
   ${QUORIN_FIXTURE_DIR}/tenths.mp4)
+
+# Thirty seconds of the same pattern and tone: long enough for jumps of ten seconds both ways.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/video30s.mp4
+  COMMAND ${_ff} -f lavfi -i testsrc=size=320x240:rate=25:duration=30
+                 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=30
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -keyint_min 25 -sc_threshold 0
+                 -c:a aac -b:a 64k -shortest -movflags +faststart ${QUORIN_FIXTURE_DIR}/video30s.mp4
+  VERBATIM)
+add_custom_target(quorin_fixtures_long DEPENDS ${QUORIN_FIXTURE_DIR}/video30s.mp4)
+add_dependencies(quorin_fixtures quorin_fixtures_long)

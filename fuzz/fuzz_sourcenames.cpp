@@ -30,9 +30,11 @@ void checkName(const QString &name)
 
     FUZZ_CHECK(beginsWithHttp(name) == (name.left(4).toLatin1().toLower() == "http"));
 
-    // An address: a letter, at least one more scheme character, then the colon.
+    // An address: a letter, at least one more scheme character, then the colon. The pattern sees
+    // only what comes before the first colon: it matches nothing in a string that is not valid
+    // UTF-16 (a lone surrogate), wherever that lies.
     static const QRegularExpression scheme(QStringLiteral("\\A[A-Za-z][A-Za-z0-9+.-]+:"));
-    FUZZ_CHECK(isAddress(name) == scheme.match(name).hasMatch());
+    FUZZ_CHECK(isAddress(name) == scheme.match(name.left(name.indexOf(u':') + 1)).hasMatch());
 
     // The caption ends the name and holds no separator of its kind; its extension is the name's.
     const QString caption = captionText(name);

@@ -12,8 +12,9 @@ packages=(g++ cmake ninja-build lld pkg-config qt6-base-dev qt6-qpa-plugins libx
 if [[ "${1:-}" == "--test" ]]; then
   # clang-14 and its runtime libraries (libFuzzer) for scripts/fuzz.sh.
   # file: CPack's dependency scan of the .deb. The portal platform theme: the open dialog's test.
+  # yt-dlp: the web-page tests run the real one against a loopback page.
   packages+=(xvfb xauth ffmpeg dbus openbox desktop-file-utils appstream dpkg-dev file libxtst-dev clang-14
-             libclang-rt-14-dev qt6-xdgdesktopportal-platformtheme)
+             libclang-rt-14-dev qt6-xdgdesktopportal-platformtheme yt-dlp)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux xdotool)

@@ -5,9 +5,11 @@
 #include "engine/PasLibVlcMedia.h"
 #include "engine/PlayerCommandLane.h"
 #include "engine/VideoOutputChoice.h"
+#include "engine/WebPageFallback.h"
 #include "platform/MainThreadQueue.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 #include <QUrl>
 
@@ -18,9 +20,16 @@ namespace {
 constexpr int resolvePollMs = 20;
 
 const libvlc_event_type_t engineEvents[] = {
-    libvlc_MediaPlayerOpening, libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerEndReached,
-    libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,        libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerOpening,
+    libvlc_MediaPlayerLengthChanged,
+    libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,
     libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerESDeleted,
+    libvlc_MediaPlayerESSelected,
 };
 
 } // namespace
@@ -46,11 +55,15 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     m_lane = std::make_unique<quorin::PlayerCommandLane>();
     m_resolveTimer.setInterval(resolvePollMs);
     connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
+    m_webFallback = std::make_unique<quorin::WebPageFallback>();
+    connect(m_webFallback.get(), &quorin::WebPageFallback::streamFound, this, &TFmxPasLibVlcPlayer::playWebStream);
 }
 
 TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
 {
     cancelResolve();
+    // yt-dlp ends with the control.
+    m_webFallback.reset();
     EventsDisable();
     m_lane->waitUntilIdle();
     // The native window must outlive the engine's stop: it tears down the video output drawing in it.
@@ -125,9 +138,12 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
     return true;
 }
 
-void TFmxPasLibVlcPlayer::startMedia(const QString &mrl)
+void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, const QStringList &mediaOptions)
 {
     cancelResolve();
+    m_playingMrl = mrl;
+    m_resolvedFrom.clear();
+    m_resolvedTitle.clear();
     if (!ensurePlayer())
         return;
     std::shared_ptr<libvlc_media_t> next;
@@ -136,6 +152,8 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl)
         if (!media.MD())
             return;
         next.reset(quorin::retainMedia(media.MD()).release(), libvlc_media_release);
+        for (const QString &option : mediaOptions)
+            libvlc_media_add_option(next.get(), option.toUtf8().constData());
     }
     m_media = quorin::retainMedia(next.get());
     if (next)
@@ -180,8 +198,8 @@ void TFmxPasLibVlcPlayer::afterSwitch(std::function<void()> command)
         command();
 }
 
-void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId,
-                               int audioSetTimeOut)
+void TFmxPasLibVlcPlayer::Play(
+    const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId, int audioSetTimeOut)
 {
     // The program never chooses an audio output, so there is nothing to wait for before one applies.
     Q_UNUSED(audioSetTimeOut)
@@ -189,15 +207,17 @@ void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, c
         PlayYoutube(mrl, audioOutput, audioOutputDeviceId, 1000, 10000);
         return;
     }
+    m_webFallback->sourceStarted(mrl);
     startMedia(mrl);
 }
 
 void TFmxPasLibVlcPlayer::PlayYoutube(const QString &mrl, const QString &audioOutput,
-                                      const QString &audioOutputDeviceId, int audioSetTimeOut, int youtubeTimeout)
+    const QString &audioOutputDeviceId, int audioSetTimeOut, int youtubeTimeout)
 {
     Q_UNUSED(audioOutput)
     Q_UNUSED(audioOutputDeviceId)
     Q_UNUSED(audioSetTimeOut)
+    m_webFallback->sourceStarted(mrl);
     startMedia(mrl);
     if (!m_player)
         return;
@@ -221,8 +241,10 @@ void TFmxPasLibVlcPlayer::pollResolve()
         return;
     cancelResolve();
     const QString subItem = firstSubItemMrl();
-    if (subItem.isEmpty())
+    if (subItem.isEmpty()) {
+        handOnToWebResolver();
         return;
+    }
     Play(subItem);
     Q_EMIT subItemStarted(subItem);
 }
@@ -262,9 +284,21 @@ bool TFmxPasLibVlcPlayer::currentMediaHasSubItems() const
     return count > 0;
 }
 
+bool TFmxPasLibVlcPlayer::currentMediaHasTracks() const
+{
+    if (!m_media)
+        return false;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    return count > 0;
+}
+
 void TFmxPasLibVlcPlayer::Stop(int stopTimeOut)
 {
     cancelResolve();
+    m_webFallback->cancel();
     if (!IsPlay())
         return;
     libvlc_media_player_stop(m_player.get());
@@ -303,8 +337,10 @@ qint64 TFmxPasLibVlcPlayer::GetVideoPosInMs() const
 
 void TFmxPasLibVlcPlayer::SetVideoPosInMs(qint64 newPos)
 {
-    if (m_player)
-        afterSwitch([player = m_player.get(), newPos] { libvlc_media_player_set_time(player, newPos); });
+    if (!m_player)
+        return;
+    afterSwitch([player = m_player.get(), newPos] { libvlc_media_player_set_time(player, newPos); });
+    Q_EMIT seekRequested(newPos);
 }
 
 float TFmxPasLibVlcPlayer::GetVideoPosInPercent() const
@@ -318,6 +354,7 @@ void TFmxPasLibVlcPlayer::SetVideoPosInPercent(float newPos)
         return;
     const auto position = static_cast<float>(static_cast<double>(newPos) / 100.0);
     afterSwitch([player = m_player.get(), position] { libvlc_media_player_set_position(player, position); });
+    Q_EMIT seekRequested(std::llround(double(position) * double(GetVideoLenInMs())));
 }
 
 qint64 TFmxPasLibVlcPlayer::GetVideoLenInMs() const
@@ -359,6 +396,46 @@ void TFmxPasLibVlcPlayer::SetAudioVolume(int volumeLevel)
 {
     if (m_player && volumeLevel >= 0 && volumeLevel <= 200)
         libvlc_audio_set_volume(m_player.get(), volumeLevel);
+}
+
+QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::AudioTracks() const
+{
+    return m_lane->isBusy() ? QList<quorin::EngineTrack>() : quorin::audioTracks(m_player.get());
+}
+
+int TFmxPasLibVlcPlayer::GetAudioTrack() const
+{
+    return m_player && !m_lane->isBusy() ? libvlc_audio_get_track(m_player.get()) : quorin::noTrack;
+}
+
+void TFmxPasLibVlcPlayer::SetAudioTrack(int id)
+{
+    if (m_player)
+        afterSwitch([player = m_player.get(), id] { libvlc_audio_set_track(player, id); });
+}
+
+QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::SubtitleTracks() const
+{
+    return m_lane->isBusy() ? QList<quorin::EngineTrack>() : quorin::subtitleTracks(m_player.get());
+}
+
+int TFmxPasLibVlcPlayer::GetSubtitle() const
+{
+    return m_player && !m_lane->isBusy() ? libvlc_video_get_spu(m_player.get()) : quorin::noTrack;
+}
+
+void TFmxPasLibVlcPlayer::SetSubtitle(int id)
+{
+    if (m_player)
+        afterSwitch([player = m_player.get(), id] { libvlc_video_set_spu(player, id); });
+}
+
+bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
+{
+    if (!m_player || !m_media || m_lane->isBusy() || path.isEmpty())
+        return false;
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    return libvlc_media_player_add_slave(m_player.get(), libvlc_media_slave_type_subtitle, uri.constData(), true) == 0;
 }
 
 void TFmxPasLibVlcPlayer::EventsEnable()
@@ -406,7 +483,7 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 length)
         break;
     case libvlc_MediaPlayerEndReached:
         // Answered here, where the current media is kept, before any receiver hears of the end.
-        Q_EMIT mediaPlayerEndReached(currentMediaHasSubItems());
+        Q_EMIT mediaPlayerEndReached(currentMediaHasSubItems() || handOnToWebResolver());
         break;
     case libvlc_MediaPlayerPlaying:
         Q_EMIT mediaPlayerPlaying();
@@ -418,11 +495,52 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 length)
         Q_EMIT mediaPlayerStopped();
         break;
     case libvlc_MediaPlayerEncounteredError:
+        handOnToWebResolver();
         Q_EMIT mediaPlayerEncounteredError();
+        break;
+    case libvlc_MediaPlayerESAdded:
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
+        Q_EMIT mediaPlayerTracksChanged();
         break;
     default:
         break;
     }
+}
+
+bool TFmxPasLibVlcPlayer::IsResolvingWebStream() const
+{
+    return m_webFallback->isResolving();
+}
+
+bool TFmxPasLibVlcPlayer::handOnToWebResolver()
+{
+    if (m_webFallback->isHandedOn())
+        return true;
+    // A report about the media before this one finds the engine opening the current one. The
+    // engine reports a page as playing, and as ended at once; what tells that nothing played is
+    // that it found no track in it.
+    const TFmxPasLibVlcPlayerState state = GetState();
+    if (state != plvPlayer_Ended && state != plvPlayer_Error)
+        return false;
+    if (currentMediaHasSubItems() || currentMediaHasTracks())
+        return false;
+    return m_webFallback->handOn(screenHeight());
+}
+
+void TFmxPasLibVlcPlayer::playWebStream(const QString &page, const quorin::WebStream &stream)
+{
+    startMedia(stream.video, quorin::WebPageFallback::mediaOptions(stream));
+    m_webFallback->streamStarted();
+    m_resolvedFrom = page;
+    m_resolvedTitle = stream.title;
+    Q_EMIT webStreamResolved(stream.video, stream.title);
+}
+
+int TFmxPasLibVlcPlayer::screenHeight() const
+{
+    const QScreen *shown = screen();
+    return shown ? qRound(shown->geometry().height() * shown->devicePixelRatio()) : 0;
 }
 
 void TFmxPasLibVlcPlayer::paintEvent(QPaintEvent *event)

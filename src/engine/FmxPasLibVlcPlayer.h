@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineTracks.h"
 #include "engine/LibVlcHandles.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PlayerState.h"
@@ -16,6 +17,8 @@ namespace quorin {
 class OpenGlRendererProbe;
 class PlayerCommandLane;
 enum class VideoOutput;
+class WebPageFallback;
+struct WebStream;
 } // namespace quorin
 
 // The visible player: a widget that owns an engine instance and an engine media player rendering
@@ -25,6 +28,10 @@ enum class VideoOutput;
 // Replacing media that is still open runs on a thread of the control's own, as the engine takes a
 // while to take it down; until the new media is in place the control reports it as opening, with
 // position and length 0, and seeks and speed changes wait to apply to it.
+//
+// An http(s) address that the engine ends or fails on without finding anything to play in it and
+// without resolving it into sub-items gets a second chance: yt-dlp, when it is on PATH, is asked for its stream, which
+// then plays. A later Play, PlayYoutube or Stop, or the control's end, ends yt-dlp.
 //
 // Every signal is emitted on the main thread: the engine reports on threads of its own (a stop
 // that the program asks for on the caller's), and the control makes the hop to the main thread
@@ -43,12 +50,12 @@ public:
     libvlc_media_player_t *PlayerHandle() const { return m_player.get(); }
 
     void Play(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
-              int audioSetTimeOut = 1000);
+        int audioSetTimeOut = 1000);
     // Plays `mrl`; when it resolves into sub-items (a web page, a playlist) within `youtubeTimeout`
     // ms, the first sub-item is played with Play. The wait runs on the event loop, never blocking
     // the caller; a later Play, PlayYoutube or Stop drops it.
     void PlayYoutube(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
-                     int audioSetTimeOut = 1000, int youtubeTimeout = 10000);
+        int audioSetTimeOut = 1000, int youtubeTimeout = 10000);
     // Stops a playing player and returns once it no longer plays (at most about stopTimeOut ms).
     void Stop(int stopTimeOut = 1000);
     void Pause();
@@ -58,6 +65,14 @@ public:
     bool IsPause() const { return GetState() == plvPlayer_Paused; }
     TFmxPasLibVlcPlayerState GetState() const;
     bool IsResolving() const { return m_resolveTimer.isActive(); }
+    // yt-dlp is at work on the address that did not play.
+    bool IsResolvingWebStream() const;
+    // The address the engine was last given: the stream that yt-dlp found for a page, otherwise
+    // the source as given to Play (or the sub-item it resolved into). Empty before any play.
+    QString PlayingMrl() const { return m_playingMrl; }
+    // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
+    QString ResolvedFrom() const { return m_resolvedFrom; }
+    QString ResolvedTitle() const { return m_resolvedTitle; }
 
     qint64 GetVideoPosInMs() const;
     void SetVideoPosInMs(qint64 newPos);
@@ -72,6 +87,19 @@ public:
     int GetAudioVolume() const;
     void SetAudioVolume(int volumeLevel);
 
+    // The media's audio and subtitle tracks (the engine's "disable" entry left out) and the current
+    // one of each, quorin::noTrack for none. Nothing while new media is taking the old one's place.
+    QList<quorin::EngineTrack> AudioTracks() const;
+    int GetAudioTrack() const;
+    void SetAudioTrack(int id);
+    QList<quorin::EngineTrack> SubtitleTracks() const;
+    int GetSubtitle() const;
+    // quorin::noTrack turns the subtitles off.
+    void SetSubtitle(int id);
+    // Adds a subtitle file to the current media and shows it; false when there is no media to add
+    // it to or the engine refuses it.
+    bool AddSubtitleFile(const QString &path);
+
     void EventsEnable();
     void EventsDisable();
 
@@ -81,21 +109,29 @@ public:
     static QStringList videoOutputOptions(quorin::VideoOutput output);
 
 Q_SIGNALS:
-    // Engine thread.
+    // The engine's reports, on the main thread.
     void mediaPlayerOpening();
     void mediaPlayerLengthChanged(qint64 time);
-    // `resolvedIntoSubItems`: the media that ended is a container (a page or a playlist) that
-    // resolved into sub-items; nothing of it played, so this is not the end of what the user sees.
-    void mediaPlayerEndReached(bool resolvedIntoSubItems);
+    // `handedOn`: nothing of the media that ended played, and it goes on elsewhere: a container (a
+    // page or a playlist) that resolved into sub-items, or an address handed to yt-dlp. This is not
+    // the end of what the user sees.
+    void mediaPlayerEndReached(bool handedOn);
     void mediaPlayerPlaying();
     void mediaPlayerPaused();
     void mediaPlayerStopped();
     void mediaPlayerEncounteredError();
+    // A track of the media was added, removed or chosen.
+    void mediaPlayerTracksChanged();
 
     // Main thread: the engine player came into being (first play), before it is told to play.
     void enginePlayerCreated();
     // Main thread: a resolved address handed its first sub-item to Play.
     void subItemStarted(const QString &mrl);
+    // Main thread: a seek was asked of the engine player, to `targetMs` (for a seek by percent, that
+    // share of the length known then). The engine applies it a moment later.
+    void seekRequested(qint64 targetMs);
+    // Main thread: yt-dlp found the stream of a page that did not play, and it is now played.
+    void webStreamResolved(const QString &mrl, const QString &title);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -105,17 +141,25 @@ private:
     void addVideoOutputOptions(quorin::VideoOutput output);
     // Adds the options for the probed renderer once, before the engine starts.
     void applyProbedVideoOutput();
-    void startMedia(const QString &mrl);
+    void startMedia(const QString &mrl, const QStringList &mediaOptions = {});
     bool hasOpenInput() const;
     // Runs `command` at once, or after a media replacement in progress.
     void afterSwitch(std::function<void()> command);
     void cancelResolve();
     void pollResolve();
     bool currentMediaHasSubItems() const;
+    // The engine found a picture or sound track in the current media: something of it played.
+    bool currentMediaHasTracks() const;
     QString firstSubItemMrl();
     static void onEngineEvent(const libvlc_event_t *event, void *self);
     // Main thread: emits the signal for an engine event (a libvlc_event_e).
     void reportEngineEvent(int type, qint64 length);
+    // The current source ended or failed: hands an address that never played to yt-dlp. True when
+    // it went there (now or before).
+    bool handOnToWebResolver();
+    void playWebStream(const QString &page, const quorin::WebStream &stream);
+    // The screen's height in pixels, the tallest picture worth fetching.
+    int screenHeight() const;
 
     TPasLibVlc m_vlc;
     std::unique_ptr<quorin::OpenGlRendererProbe> m_rendererProbe;
@@ -130,4 +174,9 @@ private:
     QTimer m_resolveTimer;
     QElapsedTimer m_resolveClock;
     int m_resolveTimeout = 0;
+
+    std::unique_ptr<quorin::WebPageFallback> m_webFallback;
+    QString m_playingMrl;
+    QString m_resolvedFrom;
+    QString m_resolvedTitle;
 };

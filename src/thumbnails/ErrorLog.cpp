@@ -35,7 +35,7 @@ void appendErrorLog(const QString &message, const QString &logPath)
     // receive our lines. Only a regular file of our own (or one made now) is written to; a FIFO
     // is never waited on.
     const int fd = ::open(QFile::encodeName(logPath).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat status = {};
     const bool usable = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
     // One write, so that a line is never split by another writer.

@@ -1,8 +1,12 @@
 #include "thumbnails/ThumbnailEngine.h"
 
+#include "thumbnails/RunTimeline.h"
 #include "thumbnails/ThumbnailRun.h"
 
+#include "engine/PasLibVlcMedia.h"
+
 #include <QDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -14,16 +18,28 @@ QStringList ThumbnailEngine::engineOptions()
     // No window and no sound: the engine only decodes pictures for the snapshots. A run's two
     // players decode at once, one picture each: a decoder of one thread each keeps both processors
     // busy and gives its first picture sooner than a pool of threads that must fill up first.
+    // A local file is read as it is needed: a picture waits for no read-ahead (300 ms of it by
+    // default, the larger part of every pass's wait for its first time report).
     return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio"),
-            QStringLiteral("--avcodec-threads=1")};
+        QStringLiteral("--avcodec-threads=1"), QStringLiteral("--file-caching=0")};
+}
+
+bool ThumbnailEngine::engineCanTry(const QString &source)
+{
+    if (TPasLibVlcMedia::namesExistingFile(source))
+        return true;
+    const QUrl address(source);
+    return address.isValid() && !address.scheme().isEmpty() && source.contains(QStringLiteral("://"));
 }
 
 ThumbnailEngine::ThumbnailEngine(Seeking seeking)
     : m_seeking(seeking)
 {
+    timeline::start("thumbnail engine asked for");
     for (const QString &option : engineOptions())
         m_vlc.AddOption(option);
     libvlc_instance_t *instance = m_vlc.Handle();
+    timeline::mark("thumbnail engine started");
     for (LibVlcPlayerPtr &player : m_players) {
         if (instance)
             player.reset(libvlc_media_player_new(instance));
@@ -47,9 +63,10 @@ ThumbnailEngine::~ThumbnailEngine()
         player.reset();
 }
 
-std::shared_ptr<BackgroundTask> ThumbnailEngine::startRun(const QString &source, const QString &snapshotFolder,
-                                                          QObject *receiver, ItemCallback onItem)
+std::shared_ptr<BackgroundTask> ThumbnailEngine::startRun(
+    const QString &source, const QString &snapshotFolder, QObject *receiver, ItemCallback onItem)
 {
+    timeline::start("run asked for");
     const QString snapshotPath = QDir(snapshotFolder).filePath(snapshotFileName());
     auto run = std::make_shared<ThumbnailRun>(*this, source, snapshotPath, receiver, std::move(onItem), m_latestRun);
     std::shared_ptr<BackgroundTask> task = BackgroundTask::create([run](BackgroundTask &self) { (*run)(self); });
@@ -69,8 +86,8 @@ bool ThumbnailEngine::waitForRuns(int ms)
     for (const std::shared_ptr<BackgroundTask> &run : runsSnapshot()) {
         int left = -1;
         if (ms >= 0) {
-            const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto remaining
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             left = int(qMax<qint64>(remaining.count(), 0));
         }
         if (!run->waitUntilFinished(left))

@@ -45,6 +45,10 @@ public:
     Q_DISABLE_COPY_MOVE(ThumbnailEngine)
 
     static QStringList engineOptions();
+    // Whether a source is given to the engine at all: an existing file or an address with a
+    // scheme. A bare name of a missing file makes it probe every access module, and one of them
+    // never gives up and crashes when stopped.
+    static bool engineCanTry(const QString &source);
 
     TPasLibVlc &Vlc() { return m_vlc; }
     Seeking seeking() const { return m_seeking; }
@@ -58,8 +62,8 @@ public:
     // dropped on arrival. `receiver` must outlive this engine (the engine waits for its runs).
     // Runs share the players one after another: a new run waits until the older ones have let
     // go of them, which a cancelled run does promptly.
-    std::shared_ptr<BackgroundTask> startRun(const QString &source, const QString &snapshotFolder,
-                                             QObject *receiver, ItemCallback onItem);
+    std::shared_ptr<BackgroundTask> startRun(
+        const QString &source, const QString &snapshotFolder, QObject *receiver, ItemCallback onItem);
 
     // Blocks (without running the event loop) until every run started so far has ended, at most
     // `ms` ms (negative: as long as it takes). Returns whether they all have.
@@ -78,7 +82,7 @@ private:
     const LatestRun m_latestRun = std::make_shared<std::atomic<quint64>>(0);
     TPasLibVlc m_vlc;
     std::array<LibVlcPlayerPtr, playerCount> m_players;
-    std::atomic<bool> m_playerClaimed{false};
+    std::atomic<bool> m_playerClaimed {false};
 
     std::mutex m_runsMutex;
     std::vector<std::shared_ptr<BackgroundTask>> m_runs;

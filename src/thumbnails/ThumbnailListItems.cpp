@@ -1,6 +1,7 @@
 #include "thumbnails/ThumbnailListItems.h"
 
 #include "thumbnails/ErrorLog.h"
+#include "thumbnails/RunTimeline.h"
 
 #include <QListWidget>
 #include <QPixmap>
@@ -20,6 +21,7 @@ QListWidgetItem *addThumbnailItem(QListWidget *list, const ThumbnailItem &item, 
         entry->setIcon(QIcon(QPixmap::fromImage(item.picture)));
     entry->setText(QString::number(item.percent));
     entry->setData(Qt::UserRole, qint64(item.percent));
+    timeline::mark("item in the strip", item.percent / 10);
     return entry;
 }
 

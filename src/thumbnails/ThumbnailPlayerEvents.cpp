@@ -9,15 +9,20 @@ namespace quorin {
 namespace {
 
 constexpr libvlc_event_type_t watchedEvents[] = {
-    libvlc_MediaPlayerPlaying,   libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
-    libvlc_MediaPlayerVout,      libvlc_MediaPlayerESAdded,    libvlc_MediaPlayerSnapshotTaken,
+    libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerVout,
+    libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerSnapshotTaken,
     libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerBuffering,
 };
 
 } // namespace
 
-ThumbnailPlayerEvents::ThumbnailPlayerEvents(libvlc_media_player_t *player, BackgroundTask &task,
-                                             const QByteArray &snapshotPath)
+ThumbnailPlayerEvents::ThumbnailPlayerEvents(
+    libvlc_media_player_t *player, BackgroundTask &task, const QByteArray &snapshotPath)
     : m_events(player ? libvlc_media_player_event_manager(player) : nullptr)
     , m_task(task)
     , m_snapshotPath(snapshotPath)
@@ -50,6 +55,7 @@ void ThumbnailPlayerEvents::onEvent(const libvlc_event_t *event, void *self)
     switch (event->type) {
     case libvlc_MediaPlayerPlaying:
         events->playing = true;
+        ++events->playingReports;
         break;
     case libvlc_MediaPlayerEndReached:
     case libvlc_MediaPlayerEncounteredError:
@@ -67,6 +73,11 @@ void ThumbnailPlayerEvents::onEvent(const libvlc_event_t *event, void *self)
     case libvlc_MediaPlayerTimeChanged:
         events->lastTime = event->u.media_player_time_changed.new_time;
         ++events->timeReports;
+        break;
+    case libvlc_MediaPlayerBuffering:
+        if (event->u.media_player_buffering.new_cache < 100.0f)
+            return;
+        ++events->buffered;
         break;
     case libvlc_MediaPlayerSnapshotTaken: {
         const char *file = event->u.media_player_snapshot_taken.psz_filename;

@@ -23,19 +23,24 @@ public:
     // For a media just set on the player: what is known of the input is of the one before.
     void newInput();
 
-    std::atomic<bool> playing{false};
-    std::atomic<bool> ended{false};  // end reached or error: nothing more will come
+    std::atomic<bool> playing {false};
+    // Every "playing" report, a resume after a pause among them.
+    std::atomic<int> playingReports {0};
+    std::atomic<bool> ended {false}; // end reached or error: nothing more will come
     // Video output reports; the count they carry can run ahead of the output being usable, so
     // the worker asks the player itself when one comes.
-    std::atomic<int> videoOutputEvents{0};
-    std::atomic<int> videoOutputs{0};
-    std::atomic<int> videoStreams{0};
-    std::atomic<int> streams{0};
+    std::atomic<int> videoOutputEvents {0};
+    std::atomic<int> videoOutputs {0};
+    std::atomic<int> videoStreams {0};
+    std::atomic<int> streams {0};
     // Time reports of the current input (they come once it plays) and the latest time, in ms.
-    std::atomic<int> timeReports{0};
-    std::atomic<qint64> lastTime{0};
+    std::atomic<int> timeReports {0};
+    std::atomic<qint64> lastTime {0};
+    // Times the input has filled its buffers: after its start, and after each jump once it has
+    // dropped what it held of the time before.
+    std::atomic<int> buffered {0};
     // Snapshots written to our file (the event goes to every player of the instance).
-    std::atomic<int> snapshots{0};
+    std::atomic<int> snapshots {0};
 
 private:
     static void onEvent(const libvlc_event_t *event, void *self);

@@ -2,6 +2,7 @@
 
 #include "engine/PasLibVlcMedia.h"
 #include "platform/MainThreadQueue.h"
+#include "thumbnails/RunTimeline.h"
 #include "thumbnails/SnapshotPicture.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 
@@ -29,14 +30,6 @@ int videoTrackCount(libvlc_media_player_t *player)
     }
     libvlc_track_description_list_release(tracks);
     return count;
-}
-
-bool engineCanTry(const QString &source)
-{
-    if (TPasLibVlcMedia::namesExistingFile(source))
-        return true;
-    const QUrl address(source);
-    return address.isValid() && !address.scheme().isEmpty() && source.contains(QStringLiteral("://"));
 }
 
 // Lets go of the shared player however the run ends.
@@ -82,8 +75,7 @@ private:
 } // namespace
 
 ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const QString &snapshotPath,
-                           QObject *receiver, ThumbnailEngine::ItemCallback onItem,
-                           ThumbnailEngine::LatestRun latestRun)
+    QObject *receiver, ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun)
     : m_engine(&engine)
     , m_source(source)
     , m_snapshotPath(snapshotPath)
@@ -120,6 +112,7 @@ void ThumbnailRun::operator()(BackgroundTask &task)
         throw std::runtime_error("the thumbnail player stayed busy");
     }
     const PlayerClaim claim(*m_engine);
+    timeline::mark("players claimed");
     // Pinned now, checked again before every snapshot, removal and read.
     if (QFileInfo(m_snapshotPath).isAbsolute())
         m_snapshotFolder = SnapshotFolder(QFileInfo(m_snapshotPath).path());
@@ -129,7 +122,7 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     struct SnapshotRemoval {
         const ThumbnailRun *run;
         ~SnapshotRemoval() { run->removeSnapshot(); }
-    } const removal{this};
+    } const removal {this};
     removeSnapshot();
 
     static_assert(ThumbnailEngine::playerCount == 2);
@@ -140,10 +133,12 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     // A bare name of a missing file makes it probe every access module, and one of them never gives
     // up and crashes when stopped.
     // Without a safe folder there is nowhere to write a snapshot: no pictures then.
-    if (first.player && engineCanTry(m_source) && !m_snapshotFolderLost) {
+    if (first.player && ThumbnailEngine::engineCanTry(m_source) && !m_snapshotFolderLost) {
+        timeline::mark("open", 0);
         openAt(first, 0);
         if (first.media) {
             m_hasVideo = waitForVideo(task, first);
+            timeline::mark(m_hasVideo ? "video output" : "no video", 0);
             if (!m_hasVideo)
                 first.stop.now();
         }
@@ -172,15 +167,17 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         bool atPosition = m_hasVideo && pass == 0;
         if (m_seekable && pass > 0) {
             const double startMs = double(passPosition(pass)) * double(m_lengthMs);
+            timeline::mark("open", pass);
             openAt(lane, startMs / 1000.0);
-            atPosition = lane.media && waitForStartTime(task, lane, qint64(startMs))
-                && waitForOutput(task, lane, openTimeout);
+            atPosition = lane.media && waitForStartTime(task, lane, qint64(startMs));
+            timeline::mark("time report past the first block", pass);
+            atPosition = atPosition && waitForOutput(task, lane, openTimeout);
         }
         // Pictures are taken and handed over in pass order, one at a time: they share one file.
-        // A player at its position before its turn holds its picture there; playing on while the
-        // other player's picture is taken would carry it past its own part on a slow machine.
-        // The output keeps showing the held picture, and a snapshot takes it.
-        if (atPosition && m_turn != pass)
+        // A player at its position before its turn holds there; playing on while the other
+        // player's picture is taken would carry it past its own part on a slow machine.
+        const bool held = atPosition && m_turn != pass;
+        if (held)
             libvlc_media_player_set_pause(lane.player, 1);
         // Each pass ends within its bounded waits; one that never hands over has gone wrong.
         if (!task.waitUntil([&] { return m_turn == pass; }, playerClaimTimeout))
@@ -189,8 +186,25 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         item.runId = task.id();
         item.percent = 10 * pass;
         item.hasVideo = m_hasVideo;
-        if (atPosition)
+        timeline::mark(atPosition ? "at its position, its turn" : "its turn, no picture", pass);
+        if (atPosition) {
             snapshotWithin(task, lane, item, snapshotBudget);
+            // The input reports its time once the sought picture is decoded, a moment before the
+            // output shows it; a player held in that moment goes on showing the picture it had
+            // before, the media's beginning. Such a picture is taken again once the player plays
+            // on: playing, the output shows the sought picture next.
+            const bool maybeEarlier
+                = held && !item.picture.isNull() && (m_beginning.isNull() || item.picture == m_beginning);
+            if (maybeEarlier && resumed(task, lane)) {
+                timeline::mark("the beginning's picture: again, playing", pass);
+                item.picture = QImage();
+                item.pictureError.clear();
+                snapshotWithin(task, lane, item, snapshotBudget);
+            }
+        }
+        if (pass == 0)
+            m_beginning = item.picture;
+        timeline::mark(item.picture.isNull() ? "no picture read" : "picture read", pass);
         removeSnapshot();
         if (task.isCancelRequested())
             return;
@@ -210,9 +224,8 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
         return;
     }
     if (startSeconds > 0) {
-        libvlc_media_add_option(lane.media->MD(), QByteArrayLiteral(":start-time=")
-                                                      .append(QByteArray::number(startSeconds, 'f', 3))
-                                                      .constData());
+        libvlc_media_add_option(lane.media->MD(),
+            QByteArrayLiteral(":start-time=").append(QByteArray::number(startSeconds, 'f', 3)).constData());
         if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
             libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
     }
@@ -265,9 +278,19 @@ bool ThumbnailRun::waitForStartTime(BackgroundTask &task, Lane &lane, qint64 sta
     // plays, and a time past what that first block can hold shows that it plays the sought part.
     const qint64 sought = qMin<qint64>(startMs, firstBlockMs);
     const ThumbnailPlayerEvents &events = lane.events;
-    return task.waitUntil([&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
-                          openTimeout)
+    return task.waitUntil(
+               [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); }, openTimeout)
         && !events.ended;
+}
+
+bool ThumbnailRun::resumed(BackgroundTask &task, Lane &lane)
+{
+    // The input reports "playing" once its output plays again: a snapshot asked for before could
+    // still take the held picture.
+    const int reports = lane.events.playingReports;
+    libvlc_media_player_set_pause(lane.player, 0);
+    return task.waitUntil([&] { return lane.events.playingReports != reports || lane.events.ended; }, openTimeout)
+        && !lane.events.ended;
 }
 
 bool ThumbnailRun::waitForOutput(BackgroundTask &task, Lane &lane, int ms)
@@ -316,8 +339,9 @@ bool ThumbnailRun::snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem
     const int before = lane.events.snapshots;
     // The engine writes the file and reports it before the call returns, or gives up after about
     // half a second; the wait for the report is only a safety margin.
-    const int result = libvlc_video_take_snapshot(lane.player, 0, m_snapshotPathUtf8.constData(), m_snapshotWidth,
-                                                  m_snapshotHeight);
+    const int result
+        = libvlc_video_take_snapshot(lane.player, 0, m_snapshotPathUtf8.constData(), m_snapshotWidth, m_snapshotHeight);
+    timeline::mark(result == 0 ? "snapshot written" : "snapshot refused", item.percent / 10);
     if (result != 0) {
         // Refused at once (no output at this instant): give the engine a moment before asking again.
         task.waitFor(outputPoll);

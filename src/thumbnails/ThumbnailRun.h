@@ -4,13 +4,13 @@
 #include "thumbnails/ThumbnailEngine.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <atomic>
 #include <memory>
 
 namespace quorin {
-
 
 // The procedure of one thumbnail run: ten passes at 0.0, 0.1, … 0.9 of the media, each handing one
 // item to the receiver's thread, in order. The passes alternate between the engine's players, so
@@ -34,7 +34,7 @@ public:
     static constexpr int passCount = 10;
 
     ThumbnailRun(ThumbnailEngine &engine, const QString &source, const QString &snapshotPath, QObject *receiver,
-                 ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun);
+        ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun);
     ~ThumbnailRun() = default;
     Q_DISABLE_COPY_MOVE(ThumbnailRun)
 
@@ -51,6 +51,7 @@ private:
     void openAt(Lane &lane, double startSeconds);
     bool waitForVideo(BackgroundTask &task, Lane &lane);
     bool waitForStartTime(BackgroundTask &task, Lane &lane, qint64 startMs);
+    bool resumed(BackgroundTask &task, Lane &lane);
     bool waitForOutput(BackgroundTask &task, Lane &lane, int ms);
     bool snapshotWithin(BackgroundTask &task, Lane &lane, ThumbnailItem &item, int ms);
     bool snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem &item);
@@ -63,7 +64,7 @@ private:
     QByteArray m_snapshotPathUtf8;
     // Pinned when the run starts; a snapshot is asked for only while it still holds.
     SnapshotFolder m_snapshotFolder;
-    std::atomic<bool> m_snapshotFolderLost{false};
+    std::atomic<bool> m_snapshotFolderLost {false};
     QObject *m_receiver;
     std::shared_ptr<const ThumbnailEngine::ItemCallback> m_onItem;
     ThumbnailEngine::LatestRun m_latestRun;
@@ -72,7 +73,9 @@ private:
     bool m_hasVideo = false;
     bool m_seekable = false;
     // The pass whose picture is taken and handed over next.
-    std::atomic<int> m_turn{0};
+    std::atomic<int> m_turn {0};
+    // The first pass's picture, the media's beginning; written before that pass hands over.
+    QImage m_beginning;
     unsigned m_snapshotWidth = 0;
     unsigned m_snapshotHeight = 0;
 };

@@ -1,4 +1,5 @@
 // The window's components, actions and menus with their settings, as the designer left them.
+#include "window/SeekPreviewTip.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "window/TListView.h"
@@ -25,13 +26,10 @@ namespace {
 class JumpToClickStyle final : public QProxyStyle
 {
 public:
-    explicit JumpToClickStyle(QObject *owner)
-    {
-        setParent(owner);
-    }
+    explicit JumpToClickStyle(QObject *owner) { setParent(owner); }
 
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+    int styleHint(
+        StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
     {
         if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
             return Qt::LeftButton;
@@ -170,7 +168,7 @@ void TForm2::buildComponents()
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("x0.5"), QStringLiteral("x1"), QStringLiteral("x1.5"), QStringLiteral("x2"),
-                         QStringLiteral("x4")});
+        QStringLiteral("x4")});
     ComboBox1->setCurrentIndex(1);
     ComboBox1->setAccessibleName(QStringLiteral("Speed"));
     ComboBox1->setToolTip(QStringLiteral("Playback speed"));
@@ -206,6 +204,11 @@ void TForm2::buildComponents()
     Timer1 = makeTimer(this, QStringLiteral("Timer1"), 300);
     Timer2 = makeTimer(this, QStringLiteral("Timer2"), 300);
     Timer3 = makeTimer(this, QStringLiteral("Timer3"), 500);
+
+    SeekPreview1 = new SeekPreviewTip(this);
+    SeekPreview1->hide();
+    m_previewRest = new QTimer(this);
+    m_previewRest->setSingleShot(true);
 }
 
 void TForm2::buildActions()
@@ -273,6 +276,16 @@ void TForm2::buildMenus()
     MenuItem18 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem18"), Action3);
     MenuItem22 = addSeparator(PopupMenu1, QStringLiteral("MenuItem22"));
     MenuItem23 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem23"), Action8);
+
+    // The media's tracks, after every entry above; one menu of each, shown in both places.
+    AudioMenu = MainMenu1->addMenu(QStringLiteral("Audio"));
+    AudioMenu->setObjectName(QStringLiteral("AudioMenu"));
+    SubtitlesMenu = MainMenu1->addMenu(QStringLiteral("Subtitles"));
+    SubtitlesMenu->setObjectName(QStringLiteral("SubtitlesMenu"));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("TrackMenusSeparator"));
+    PopupMenu1->addMenu(AudioMenu);
+    PopupMenu1->addMenu(SubtitlesMenu);
+    RefreshTrackMenus();
 }
 
 QFileDialog *TForm2::openDialog()
@@ -280,14 +293,30 @@ QFileDialog *TForm2::openDialog()
     // Made at its first use, not with the window: a dialog takes the desktop's own form only when
     // the platform theme knows it by then, and the XDG portal's theme learns that from the portal
     // over D-Bus once the event loop runs.
-    if (OpenDialog1)
-        return OpenDialog1;
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    if (!OpenDialog1)
+        OpenDialog1 = newFileDialog(QStringLiteral("OpenDialog1"));
+    return OpenDialog1;
+}
+
+QFileDialog *TForm2::subtitleDialog()
+{
+    if (!SubtitleDialog) {
+        SubtitleDialog = newFileDialog(QStringLiteral("SubtitleDialog"));
+        SubtitleDialog->setWindowTitle(QStringLiteral("Open subtitle file"));
+        SubtitleDialog->setNameFilters({QStringLiteral("Subtitles (*.srt *.ass *.ssa *.vtt *.sub *.idx *.smi *.txt)"),
+            QStringLiteral("All files (*)")});
+    }
+    return SubtitleDialog;
+}
+
+QFileDialog *TForm2::newFileDialog(const QString &name)
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(name);
+    dialog->setFileMode(QFileDialog::ExistingFile);
     // The desktop's own dialog, through Qt's platform theme (GTK, KDE or the XDG portal, which also
     // reaches files outside a sandbox); QUORIN_FILE_DIALOG=qt asks for Qt's own, alike everywhere.
     if (qEnvironmentVariable("QUORIN_FILE_DIALOG") == QLatin1String("qt"))
-        OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    return OpenDialog1;
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    return dialog;
 }

@@ -9,10 +9,16 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // A flood of hand-off files is worked off this many at a time, the window answering in between.
-constexpr int filesPerTick = 64;
+constexpr int filesPerTick = 32;
+// The report of hand-offs that could not be opened names this many of them, and is brought up
+// to date at most this often.
+constexpr qsizetype handoffReportLines = 5;
+constexpr int reportEveryMs = 250;
 
 } // namespace
 
@@ -63,29 +69,71 @@ void TForm2::Timer3Timer()
     }
     if (!fresh.isEmpty())
         reportHandoffFailures(fresh);
-    // The rest of a flood follows at once, once the window has handled what waits meanwhile.
     if (more)
-        QTimer::singleShot(0, this, [this] { guarded([this] { Timer3Timer(); }); });
+        queueHandoffTick();
+}
+
+void TForm2::queueHandoffTick()
+{
+    // The rest of a flood, and the files the watcher saw arrive, are taken by one tick at a time,
+    // once the window has handled what waits meanwhile: a timer, not a posted call, so that the
+    // window's own timers take their turn in between, and never one tick per watcher event.
+    if (m_handoffTickQueued)
+        return;
+    m_handoffTickQueued = true;
+    QTimer::singleShot(1, this, [this] {
+        m_handoffTickQueued = false;
+        guarded([this] { Timer3Timer(); });
+    });
 }
 
 void TForm2::reportHandoffFailures(const QList<quorin::HandoffResult> &failures)
 {
+    // Counted now, shown a moment later. During a flood the report is made in one turn of the
+    // window and shown in another, then brought up to date at most once per interval, so that no
+    // turn of the window carries it all.
+    m_handoffFailuresPending += failures.size();
+    for (qsizetype i = 0; i < failures.size() && m_handoffPendingLines.size() < handoffReportLines; ++i)
+        m_handoffPendingLines << QStringLiteral("%1: %2").arg(failures.at(i).path, failures.at(i).error);
+    qWarning("quorin: %lld hand-off(s) could not be opened", static_cast<long long>(failures.size()));
+    queueHandoffReport(reportEveryMs);
+}
+
+void TForm2::queueHandoffReport(int afterMs)
+{
+    if (m_handoffReportQueued)
+        return;
+    m_handoffReportQueued = true;
+    QTimer::singleShot(afterMs, this, [this] {
+        m_handoffReportQueued = false;
+        guarded([this] { showHandoffReport(); });
+    });
+}
+
+void TForm2::startHandoffReport()
+{
+    m_handoffReport = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), QString(),
+                                      QMessageBox::Ok, this);
+    m_handoffReport->setAttribute(Qt::WA_DeleteOnClose);
+    m_handoffReport->setObjectName(QStringLiteral("handoffReport"));
+    m_handoffReport->setWindowModality(Qt::NonModal);
+    m_handoffFailuresReported = 0;
+    m_handoffReportLines.clear();
+}
+
+void TForm2::showHandoffReport()
+{
     // One report, not modal, whatever the number: its count and first lines grow as more come.
-    constexpr int linesShown = 5;
-    if (!m_handoffReport)
-        m_handoffFailuresReported = 0;
-    const qsizetype before = m_handoffFailuresReported;
-    m_handoffFailuresReported += failures.size();
+    // Once the user closed it, a new one tells of what came since.
     if (!m_handoffReport) {
-        m_handoffReport = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), QString(),
-                                          QMessageBox::Ok, this);
-        m_handoffReport->setAttribute(Qt::WA_DeleteOnClose);
-        m_handoffReport->setObjectName(QStringLiteral("handoffReport"));
-        m_handoffReport->setWindowModality(Qt::NonModal);
-        m_handoffReportLines.clear();
+        startHandoffReport();
+        queueHandoffReport(1);
+        return;
     }
-    for (qsizetype i = 0; i < failures.size() && before + i < linesShown; ++i)
-        m_handoffReportLines << QStringLiteral("%1: %2").arg(failures.at(i).path, failures.at(i).error);
+    m_handoffFailuresReported += std::exchange(m_handoffFailuresPending, 0);
+    const QStringList pending = std::exchange(m_handoffPendingLines, {});
+    for (qsizetype i = 0; i < pending.size() && m_handoffReportLines.size() < handoffReportLines; ++i)
+        m_handoffReportLines << pending.at(i);
     const qsizetype unlisted = m_handoffFailuresReported - m_handoffReportLines.size();
     m_handoffReport->setText(
         tr("%n source(s) handed over by other starts could not be opened; the files were set aside.", "",
@@ -93,7 +141,6 @@ void TForm2::reportHandoffFailures(const QList<quorin::HandoffResult> &failures)
         + QStringLiteral("\n\n") + m_handoffReportLines.join(QLatin1Char('\n'))
         + (unlisted > 0 ? QStringLiteral("\n") + tr("and %n more", "", int(unlisted)) : QString()));
     m_handoffReport->show();
-    qWarning("quorin: %lld hand-off(s) could not be opened", static_cast<long long>(failures.size()));
 }
 
 // False while the folder is gone or another instance receives in its place.
@@ -121,9 +168,8 @@ void TForm2::watchPrivateFolder()
     }
     // The poll finds every hand-off in the end; the watcher only saves the wait.
     m_handoffWatcher = new quorin::HandoffWatcher(m_privateFolder, this);
-    const auto tick = [this] { guarded([this] { Timer3Timer(); }); };
-    connect(m_handoffWatcher, &quorin::HandoffWatcher::handoffAppeared, this, tick);
-    connect(m_handoffWatcher, &quorin::HandoffWatcher::folderGone, this, tick);
+    connect(m_handoffWatcher, &quorin::HandoffWatcher::handoffAppeared, this, &TForm2::queueHandoffTick);
+    connect(m_handoffWatcher, &quorin::HandoffWatcher::folderGone, this, &TForm2::queueHandoffTick);
 }
 
 void TForm2::keepInstanceLock(quorin::InstanceLock &lock)

@@ -1,24 +1,17 @@
 // The speed list, the volume control and the keep-awake request while media plays.
 #include "platform/KeepAwake.h"
+#include "window/SpeedChoices.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 
 #include <QComboBox>
 
-#include <array>
 #include <cmath>
-
-namespace {
-
-// Rate in percent of normal speed for each entry of the speed list.
-constexpr std::array<int, 5> ratesByIndex = {50, 100, 150, 200, 400};
-
-} // namespace
 
 void TForm2::ComboBox1Change()
 {
     const int index = ComboBox1->currentIndex();
-    const int rate = index >= 0 && index < int(ratesByIndex.size()) ? ratesByIndex[size_t(index)] : 0;
+    const int rate = index >= 0 && index < int(speedRatesByIndex.size()) ? speedRatesByIndex[size_t(index)] : 0;
     if (rate != FmxPasLibVlcPlayer1->GetPlayRate())
         FmxPasLibVlcPlayer1->SetPlayRate(rate);
 }

@@ -25,10 +25,18 @@ void TForm2::Thumbnail()
     if (task)
         task->cancel();
     ListView1->clear();
-    task = m_thumbnails->startRun(filename, snapshotFolder(), this,
+    task = m_thumbnails->startRun(pictureSource(), snapshotFolder(), this,
                                   [this](const quorin::ThumbnailItem &item) {
                                       guarded([this, &item] { quorin::addThumbnailItem(ListView1, item); });
                                   });
+}
+
+QString TForm2::pictureSource() const
+{
+    // A page that plays through yt-dlp is pictured from the stream found in it; the page itself
+    // holds no pictures for the engine.
+    const bool resolved = !filename.isEmpty() && FmxPasLibVlcPlayer1->ResolvedFrom() == filename;
+    return resolved ? FmxPasLibVlcPlayer1->PlayingMrl() : filename;
 }
 
 void TForm2::ListView1Change()

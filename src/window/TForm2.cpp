@@ -6,23 +6,27 @@
 #include "platform/PrivateFolderKeeper.h"
 #include "platform/instance/InstanceStart.h"
 #include "platform/instance/RuntimeFolder.h"
+#include "thumbnails/PreviewPictures.h"
 #include "thumbnails/ThumbnailEngine.h"
+#include "window/MprisService.h"
+#include "window/SeekPreviewTip.h"
 #include "window/TComboTrackBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +71,7 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     buildActions();
     buildMenus();
     connectHandlers();
+    startMediaControls();
     // The client area is 984 x 678; the menu bar comes on top of it.
     resize(984, 678 + menuBar()->sizeHint().height());
     guarded([this] { FormCreate(); });
@@ -84,7 +89,7 @@ void TForm2::removeAbandonedSnapshotPlaces()
         return;
     const QDir folder(m_privateFolder);
     for (const QString &name : folder.entryList({QStringLiteral("quorin-snapshots-*")},
-                                                QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
         if (quorin::SnapshotFolder(folder.filePath(name)).isPinned())
             QDir(folder.filePath(name)).removeRecursively();
     }
@@ -102,7 +107,8 @@ QString TForm2::snapshotFolder()
     const bool privateUsable = m_folderKeeper && quorin::SnapshotFolder(m_privateFolder).isPinned();
     const QString parent = privateUsable ? m_privateFolder : QDir::tempPath();
     m_snapshotFolder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/quorin-snapshots-XXXXXX"));
-    m_snapshotPlace = m_snapshotFolder->isValid() ? quorin::SnapshotFolder(m_snapshotFolder->path()) : quorin::SnapshotFolder();
+    m_snapshotPlace
+        = m_snapshotFolder->isValid() ? quorin::SnapshotFolder(m_snapshotFolder->path()) : quorin::SnapshotFolder();
     // Nowhere safe: the strip's items come without pictures.
     return m_snapshotPlace.isPinned() ? m_snapshotFolder->path() : QString();
 }
@@ -123,6 +129,8 @@ void TForm2::showFolderNotice()
 
 TForm2::~TForm2()
 {
+    // Off the bus first: no call of the desktop's media controls reaches a window being taken down.
+    m_mediaControls.reset();
     guarded([this] { FormDestroy(); });
 }
 
@@ -167,15 +175,16 @@ void TForm2::connectHandlers()
     TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, &TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening);
     connect(player, &TFmxPasLibVlcPlayer::mediaPlayerLengthChanged, this,
-            [this](qint64 time) { guarded([this, time] { FmxPasLibVlcPlayer1MediaPlayerLengthChanged(time); }); });
-    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, this, [this](bool resolved) {
-        guarded([this, resolved] { FmxPasLibVlcPlayer1MediaPlayerEndReached(resolved); });
-    });
+        [this](qint64 time) { guarded([this, time] { FmxPasLibVlcPlayer1MediaPlayerLengthChanged(time); }); });
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, this,
+        [this](bool resolved) { guarded([this, resolved] { FmxPasLibVlcPlayer1MediaPlayerEndReached(resolved); }); });
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPaused, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError,
-             &TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError);
+        &TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError);
+    onSignal(
+        player, &TFmxPasLibVlcPlayer::mediaPlayerTracksChanged, &TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged);
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {
         guarded([this] {
@@ -185,6 +194,9 @@ void TForm2::connectHandlers()
     });
 
     FmxPasLibVlcPlayer1->installEventFilter(this);
+    TrackBar1->setMouseTracking(true);
+    TrackBar1->installEventFilter(this);
+    onSignal(m_previewRest, &QTimer::timeout, &TForm2::SeekPreviewRest);
     Panel2->installEventFilter(this);
 }
 
@@ -205,6 +217,8 @@ void TForm2::FormCreate()
 void TForm2::FormDestroy()
 {
     FmxPasLibVlcPlayer1->EventsDisable();
+    // The previews' player belongs to the thumbnail engine's instance: it goes first.
+    m_previews.reset();
     // Cancels every run, waits for each to end, then releases the thumbnail engine.
     m_thumbnails.reset();
     if (m_snapshotFolder && !m_snapshotPlace.stillHolds())
@@ -280,6 +294,20 @@ bool TForm2::videoAreaEvent(QEvent *event)
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == TrackBar1) {
+        // The preview names the point and its time already: the bar's tip would only cover it.
+        if (event->type() == QEvent::ToolTip && SeekPreview1->isVisible())
+            return true;
+        if (event->type() == QEvent::Enter)
+            guarded([this] { TrackBar1MouseEnter(); });
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            const QPoint at = TrackBar1->mapFromGlobal(QCursor::pos());
+            guarded([this, at] { TrackBar1MouseMove(at); });
+        } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
+            guarded([this] { TrackBar1MouseLeave(); });
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     const bool onVideo = watched == FmxPasLibVlcPlayer1;
     if (!onVideo && watched != Panel2)
         return QMainWindow::eventFilter(watched, event);

@@ -18,6 +18,8 @@ class BackgroundTask;
 class HandoffWatcher;
 class InstanceLock;
 class KeepAwake;
+class MprisService;
+class PreviewPictures;
 class PrivateFolderKeeper;
 class ThumbnailEngine;
 } // namespace quorin
@@ -34,6 +36,7 @@ class QTimer;
 class QToolButton;
 class TComboTrackBar;
 class TSwitch;
+class SeekPreviewTip;
 
 // The player's one window: its components, its state and every event handler bound to them. The
 // window and its handlers carry the names of the window resource (Action9Execute belongs to
@@ -65,10 +68,13 @@ public:
     TComboTrackBar *ComboTrackBar1 = nullptr;
     TListView *ListView1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr; // made at the first Open: openDialog()
+    QFileDialog *SubtitleDialog = nullptr; // made at the first "Open subtitle file…": subtitleDialog()
     QMenu *PopupMenu1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
+    // The picture preview above the seek bar.
+    SeekPreviewTip *SeekPreview1 = nullptr;
 
     TAction *Action1 = nullptr;
     TAction *Action2 = nullptr;
@@ -107,6 +113,9 @@ public:
     QAction *MenuItem18 = nullptr;
     QAction *MenuItem22 = nullptr;
     QAction *MenuItem23 = nullptr;
+    // The media's audio tracks and subtitles: at the end of the menu bar and of the pop-up menu.
+    QMenu *AudioMenu = nullptr;
+    QMenu *SubtitlesMenu = nullptr;
 
     // Window state, all false, empty or zero at creation.
     // The current media source: what every way of opening media sets, and what repeat replays.
@@ -151,7 +160,7 @@ public:
     void Timer1Timer();
     void FmxPasLibVlcPlayer1MediaPlayerOpening();
     void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
-    void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems);
+    void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn);
 
     // SpeedVolume.cpp: speed, volume and the keep-awake requests.
     void ComboBox1Change();
@@ -180,13 +189,47 @@ public:
     // Strip.cpp: the thumbnail strip, seeking from it, and the close-time cancel.
     void Action3Execute();
     void Thumbnail();
+    // What the strip and the seek-bar preview take their pictures of: the source, or the stream
+    // that yt-dlp found in it.
+    QString pictureSource() const;
     void ListView1Change();
     void FormCloseQuery(bool &canClose);
+
+    // Tracks.cpp: the Audio and Subtitles menus.
+    // Lists the media's tracks in both menus anew, the current ones checked.
+    void RefreshTrackMenus();
+    void FmxPasLibVlcPlayer1MediaPlayerTracksChanged();
+    void AudioTrackClick(int id);
+    void SubtitleTrackClick(int id);
+    void SubtitleFileClick();
+    QFileDialog *subtitleDialog();
+
+    // SeekBarPreview.cpp: the picture preview while the pointer rests on the seek bar.
+    quorin::PreviewPictures *previews();
+    void TrackBar1MouseEnter();
+    void TrackBar1MouseMove(QPoint position);
+    void TrackBar1MouseLeave();
+    void SeekPreviewRest();
+    void SeekPreviewPictureReady(qint64 ms, const QImage &picture);
 
     // HandoffReceiver.cpp: sources handed over by a second start.
     void Timer3Timer();
     // The running instance's lock: the receiver takes it again should the private folder be removed.
     void keepInstanceLock(quorin::InstanceLock &lock);
+
+    // MediaControls.cpp: the desktop's media controls (MPRIS on the session bus), each command through
+    // the handler of the button, menu entry or control that does the same. Times in microseconds.
+    bool canSeekFromMediaControls() const;
+    void playFromMediaControls();
+    void playPauseFromMediaControls();
+    void seekFromMediaControls(qint64 offsetUs);
+    void setPositionFromMediaControls(qint64 positionUs);
+    void setRateFromMediaControls(double rate);
+    void setVolumeFromMediaControls(double volume);
+    // Empty when the source opens; otherwise why the URI names no source to open.
+    QString openUriFromMediaControls(const QString &uri);
+    void raiseFromMediaControls();
+    void quitFromMediaControls();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -198,6 +241,7 @@ private:
     void buildComponents();
     void buildActions();
     void buildMenus();
+    QFileDialog *newFileDialog(const QString &name);
     // TForm2.cpp
     void connectHandlers();
     void showError(const QString &message);
@@ -209,8 +253,14 @@ private:
     void setFullScreen(bool on);
     // HandoffReceiver.cpp
     void watchPrivateFolder();
+    void queueHandoffTick();
     void reportHandoffFailures(const QList<quorin::HandoffResult> &failures);
+    void queueHandoffReport(int afterMs);
+    void startHandoffReport();
+    void showHandoffReport();
     bool keepPrivateFolder();
+    // MediaControls.cpp
+    void startMediaControls();
 
     QStringList m_arguments;
     // Why the private folder cannot be used, if it cannot: the window then runs on its own, told once.
@@ -227,17 +277,32 @@ private:
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
     quorin::HandoffWatcher *m_handoffWatcher = nullptr;
     quorin::DistinctFailures m_handoffFailures;
-    // The one report of hand-offs that could not be opened, while it shows, and what it says.
+    // The one report of hand-offs that could not be opened, while it shows, and what it says;
+    // the failures not yet in it, and whether it is to be brought up to date.
     QPointer<QMessageBox> m_handoffReport;
     qsizetype m_handoffFailuresReported = 0;
     QStringList m_handoffReportLines;
+    qsizetype m_handoffFailuresPending = 0;
+    QStringList m_handoffPendingLines;
+    bool m_handoffReportQueued = false;
     // When this process became the running instance (ns since the epoch): older hand-offs were
     // left for an instance that is gone.
     qint64 m_instanceSinceNs = 0;
     bool m_inHandoffTick = false;
+    bool m_handoffTickQueued = false;
     Qt::WindowStates m_stateBeforeFullScreen;
     // The release that ends a double click reports no click.
     bool m_releaseEndsDoubleClick = false;
     // What the wheel turned short of a whole notch (touchpads send many small turns).
     int m_wheelRemainder = 0;
+    // The seek bar's preview pictures (made with the thumbnail engine), the wait for the pointer
+    // to rest, where it rests and the second it shows, -1 for none.
+    std::unique_ptr<quorin::PreviewPictures> m_previews;
+    QTimer *m_previewRest = nullptr;
+    QPoint m_previewPointer;
+    qint64 m_previewMs = -1;
+    // A refresh of the track menus is queued: a media's opening reports its tracks one by one.
+    bool m_trackMenusRefreshQueued = false;
+    // The window on the session bus, for the desktop's media controls.
+    std::unique_ptr<quorin::MprisService> m_mediaControls;
 };

@@ -73,7 +73,8 @@ void TForm2::TrackBar1Tracking()
 
 void TForm2::Timer1Timer()
 {
-    if (SleepTimer || !FmxPasLibVlcPlayer1->IsPlay())
+    // Paused, a seek still moves the picture: the time and the handle follow it.
+    if (SleepTimer || !(FmxPasLibVlcPlayer1->IsPlay() || FmxPasLibVlcPlayer1->IsPause()))
         return;
     userTracking = false;
     struct TrackingBack {
@@ -98,11 +99,12 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time)
     Label2->adjustSize();
 }
 
-void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool resolvedIntoSubItems)
+void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
 {
-    // A page or playlist that resolved into sub-items ends before its first sub-item plays: that
-    // is not the end of anything the user watched, so it neither repeats nor stops.
-    if (resolvedIntoSubItems)
+    // A page or playlist that resolved into sub-items ends before its first sub-item plays, and a
+    // page handed to yt-dlp ends before its stream plays: that is not the end of anything the user
+    // watched, so it neither repeats (the page again) nor stops (the stream being found).
+    if (handedOn)
         return;
     // The display may sleep again once a film is over; a repeat's new play asks again.
     m_keepAwake->release();

@@ -62,6 +62,12 @@ int LoopbackHttpServer::requestCount(const QString &path) const
     return m_requestsByPath.value(path);
 }
 
+QByteArray LoopbackHttpServer::lastRequest(const QString &path) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lastRequests.value(path);
+}
+
 void LoopbackHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -79,6 +85,7 @@ void LoopbackHttpServer::onNewConnection()
                 const std::lock_guard lock(m_mutex);
                 ++m_requests;
                 ++m_requestsByPath[path];
+                m_lastRequests.insert(path, request.left(request.indexOf("\r\n\r\n")));
                 known = m_bodies.contains(path);
                 if (known)
                     found = m_bodies.value(path);

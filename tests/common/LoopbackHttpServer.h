@@ -28,6 +28,8 @@ public:
     QString url(const QString &path) const;
     int requestCount() const;
     int requestCount(const QString &path) const;
+    // The request line and headers of the latest request for `path`, as they came.
+    QByteArray lastRequest(const QString &path) const;
 
 private:
     // Called by name across threads, so that no call object of ours crosses them (ThreadSanitizer
@@ -43,6 +45,7 @@ private:
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
     int m_requests = 0;
     QHash<QString, int> m_requestsByPath;
+    QHash<QString, QByteArray> m_lastRequests;
 };
 
 } // namespace quorin::test

@@ -12,6 +12,11 @@ class QWidget;
 
 namespace quorin::test {
 
+// How long a test waits for the engine to reach a state it must reach (playing, a position, a picture
+// on screen). Under the sanitizers on a loaded machine, the first open of a process has taken 8.5 s;
+// a wait ends as soon as the state is reached, so a generous limit costs a passing test nothing.
+constexpr int engineWaitMs = 20000;
+
 QString fixture(const QString &name);
 // The bytes of a fixture, for serving it over loopback.
 QByteArray readFixture(const QString &name);

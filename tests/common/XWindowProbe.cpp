@@ -255,6 +255,16 @@ void XWindowProbe::click(unsigned long window, QPoint at, unsigned int button)
     XSync(m_display, False);
 }
 
+void XWindowProbe::moveTo(unsigned long window, QPoint at)
+{
+    ::Window child = 0;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), at.x(), at.y(), &x, &y, &child);
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XSync(m_display, False);
+}
+
 void XWindowProbe::pressKey(unsigned long keysym)
 {
     const KeyCode code = XKeysymToKeycode(m_display, KeySym(keysym));

@@ -56,6 +56,8 @@ public:
     // Real input, as the X server's own devices would send it (XTest): a click at a point of the
     // window, and a key (an X keysym) pressed and released wherever the keyboard goes now.
     void click(unsigned long window, QPoint at, unsigned int button = 1);
+    // Moves the real pointer to `at` in `window`'s coordinates, as a hand on the mouse would.
+    void moveTo(unsigned long window, QPoint at);
     void pressKey(unsigned long keysym);
 
 private:

@@ -82,9 +82,9 @@ private Q_SLOTS:
         QVERIFY(quorin::test::screenColours(p).litFraction < 0.02); // black before any frame
 
         p->Play(fixture(QStringLiteral("video.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 500, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction > 0.6, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 500, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction > 0.6, quorin::test::engineWaitMs);
         QVERIFY(quorin::test::screenColours(p).distinctHues >= 3);
         QVERIFY(qAbs(p->GetVideoLenInMs() - 6000) < 200);
         QCOMPARE(p->GetVideoLenStr(QStringLiteral("hh:mm:ss")), QStringLiteral("00:00:06"));
@@ -110,7 +110,7 @@ private Q_SLOTS:
         p->Play(fixture(QStringLiteral("video.mp4")));
         QTRY_VERIFY(p->IsPlay());
         p->SetVideoPosInPercent(90);
-        QTRY_VERIFY_WITH_TIMEOUT(p->GetState() == plvPlayer_Ended, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetState() == plvPlayer_Ended, quorin::test::engineWaitMs);
         QTRY_COMPARE(w.events.end.load(), 1);
         QCOMPARE(w.events.resolveEnd.load(), 0);
         QCOMPARE(w.events.opening.load(), 2);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         TFmxPasLibVlcPlayer *p = w.player;
         p->Play(fixture(QStringLiteral("video.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         p->Pause();
         QTRY_VERIFY(p->IsPause());
         p->Stop(1000);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         TFmxPasLibVlcPlayer *p = w.player;
         p->Play(fixture(QStringLiteral("video.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
 
         // Asked for while the playing video may still be going down: they are for the new media.
         const QString tenths = fixture(QStringLiteral("tenths.mp4"));
@@ -176,9 +176,9 @@ private Q_SLOTS:
         QVERIFY(!p->IsPlay());
         p->SetPlayRate(200);
         p->SetVideoPosInPercent(50);
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), QUrl::fromLocalFile(tenths).toString());
-        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInPercent() >= 45.0f, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInPercent() >= 45.0f, quorin::test::engineWaitMs);
         QCOMPARE(p->GetPlayRate(), 200);
         QCOMPARE(w.events.opening.load(), 2);
     }
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         TFmxPasLibVlcPlayer *p = w.player;
         p->Play(fixture(QStringLiteral("video.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(p->GetPlayRate(), 100);
         p->SetPlayRate(200);
         QCOMPARE(p->GetPlayRate(), 200);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(followed.count(), 1, 10000);
         QVERIFY(ticks >= 2);
         QCOMPARE(followed.at(0).at(0).toString(), server.url(QStringLiteral("/video.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), server.url(QStringLiteral("/video.mp4")));
         QTRY_COMPARE(w.events.resolveEnd.load(), 1);
         QCOMPARE(w.events.end.load(), 0);
@@ -276,8 +276,8 @@ private Q_SLOTS:
         TFmxPasLibVlcPlayer *p = w.player;
         QSignalSpy followed(p, &TFmxPasLibVlcPlayer::subItemStarted);
         p->PlayYoutube(server.url(QStringLiteral("/video.mp4")), {}, {}, 1000, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction > 0.6, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction > 0.6, quorin::test::engineWaitMs);
         QCOMPARE(followed.count(), 0);
         QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), server.url(QStringLiteral("/video.mp4")));
     }

@@ -127,7 +127,7 @@ private Q_SLOTS:
         player->Play(fixture(QStringLiteral("video.mp4")));
         QTRY_VERIFY_WITH_TIMEOUT(!log.taken().isEmpty(), 10000);
         QCOMPARE(log.taken().constFirst(), module);
-        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction > 0.6, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction > 0.6, quorin::test::engineWaitMs);
         player->Stop();
         libvlc_log_unset(player->Engine().Handle());
     }

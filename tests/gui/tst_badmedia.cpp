@@ -10,7 +10,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using quorin::test::currentMrl;
 using quorin::test::fixture;
@@ -86,21 +88,41 @@ private Q_SLOTS:
         QVERIFY(folder.exists());
         const auto handoffs = [&folder] { return folder.entryList({QStringLiteral("quorin_msg_*")}, QDir::Files); };
 
+        // The first dialog of a process sets up what all later ones share (the icon theme, a new
+        // top-level window's fonts): 40-60 ms optimised, two to three times that under the
+        // sanitizers. The window pays it for whichever dialog comes first; here it is paid before
+        // the flood, so that the heartbeat judges how the flood is handled.
+        {
+            QMessageBox first(QMessageBox::Warning, QStringLiteral("quorin"), QStringLiteral("first"), QMessageBox::Ok);
+            first.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+        }
+
+        // Other starts write their files from processes of their own: the window's thread only
+        // receives them, and the heartbeat counts only what the window does.
         Heartbeat heartbeat;
-        for (int i = 0; i < 1000; ++i)
-            QVERIFY(writeFile(folder.filePath(QStringLiteral("quorin_msg_{bad-%1}.txt").arg(i)), "\xEF\xBB\xBF\xFF\xFE"));
+        std::atomic<int> written {0};
+        std::atomic<bool> allWritten {true};
+        std::jthread writer([&] {
+            for (int i = 0; i < 1000; ++i, ++written) {
+                if (!writeFile(folder.filePath(QStringLiteral("quorin_msg_{bad-%1}.txt").arg(i)), "\xEF\xBB\xBF\xFF\xFE"))
+                    allWritten = false;
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(written == 1000, 10000);
+        QVERIFY(allWritten);
         QTRY_VERIFY_WITH_TIMEOUT(handoffs().isEmpty(), 10000);
-        QCOMPARE(heartbeat.stall(), QByteArray());
         const QList<QMessageBox *> reports = form->findChildren<QMessageBox *>(QStringLiteral("handoffReport"));
         QCOMPARE(reports.size(), 1);
+        QTRY_VERIFY2(reports.first()->text().startsWith(QLatin1String("1000 ")), qPrintable(reports.first()->text()));
         QVERIFY(reports.first()->isVisible() && !reports.first()->isModal());
-        QVERIFY2(reports.first()->text().startsWith(QLatin1String("1000 ")), qPrintable(reports.first()->text()));
+        QCOMPARE(heartbeat.stall(), QByteArray());
         QCOMPARE(form->findChildren<QMessageBox *>().size(), 1);
 
         const QString video = fixture(QStringLiteral("video.mp4"));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("quorin_msg_{good}.txt")), "\xEF\xBB\xBF" + video.toUtf8()));
-        QTRY_COMPARE_WITH_TIMEOUT(form->filename, video, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->filename, video, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
     }
 
     void badSourceLeavesTheWindowWorking_data()
@@ -128,7 +150,7 @@ private Q_SLOTS:
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
         QVERIFY(form);
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
-        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
         const Heartbeat heartbeat;
 
         // Handed over as another start hands a source to the running player, and given a moment
@@ -162,15 +184,15 @@ private Q_SLOTS:
         const QString video = fixture(QStringLiteral("video.mp4"));
         form->filename = video;
         form->PlayFilename();
-        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(currentMrl(player->PlayerHandle()), fileMrl(video));
-        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
         const qint64 position = player->GetVideoPosInMs();
-        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > position, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > position, quorin::test::engineWaitMs);
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
         QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
         // The test pattern, not the solid colour of the file before.
-        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).distinctHues >= 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).distinctHues >= 3, quorin::test::engineWaitMs);
     }
 
 private:

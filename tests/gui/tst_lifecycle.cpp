@@ -85,7 +85,7 @@ private:
         form->filename = fixture(QStringLiteral("video.mp4"));
         form->PlayFilename();
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
-        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
 
         form->Action3->Execute();
         QVERIFY(form->ListView1->isVisible());

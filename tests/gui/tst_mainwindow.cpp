@@ -1,9 +1,9 @@
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "XWindowProbe.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "window/TSwitch.h"
-#include "TestSupport.h"
-#include "XWindowProbe.h"
-#include "WindowTestSupport.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -62,13 +62,13 @@ void drop(TForm2 &form, QMimeData *data)
 {
     QWidget *target = form.FmxPasLibVlcPlayer1;
     const QPoint centre = target->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(
+        centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QVERIFY(enter.isAccepted());
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
-    QDropEvent dropEvent(centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
-                         Qt::NoModifier);
+    QDropEvent dropEvent(
+        centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropEvent);
     QVERIFY(dropEvent.isAccepted());
 }
@@ -121,10 +121,10 @@ private Q_SLOTS:
         const QString video = fixture(QStringLiteral("video.mp4"));
         auto form = openWindow({video, fixture(QStringLiteral("audio.m4a"))});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(playingMrl(*form), fileMrl(video));
         QCOMPARE(form->filename, video);
-        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(form->FmxPasLibVlcPlayer1).litFraction > 0.6, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(form->FmxPasLibVlcPlayer1).litFraction > 0.6, quorin::test::engineWaitMs);
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
     }
 
@@ -135,14 +135,15 @@ private Q_SLOTS:
         QStringList titles;
         for (const QAction *menu : form->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"FIle", "Edit", "Window", "Panel"}));
+        QCOMPARE(titles, QStringList({"FIle", "Edit", "Window", "Panel", "Audio", "Subtitles"}));
         QCOMPARE(entries(form->MenuItem1), QStringList({"Open", "-", "End"}));
         QCOMPARE(entries(form->MenuItem4),
-                 QStringList({"Start", "Pause", "Reset", "-", "back", "forward", "-", "[ ] Repeat"}));
+            QStringList({"Start", "Pause", "Reset", "-", "back", "forward", "-", "[ ] Repeat"}));
         QCOMPARE(entries(form->MenuItem11), QStringList({"Top", "FullScreen"}));
         QCOMPARE(entries(form->MenuItem24), QStringList({"[x] Show", "[ ] Thumbnail"}));
         QCOMPARE(entries(form->PopupMenu1),
-                 QStringList({"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat"}));
+            QStringList(
+                {"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "-", "Audio", "Subtitles"}));
         QCOMPARE(form->SpeedButton3->text(), QStringLiteral("back"));
         QCOMPARE(form->SpeedButton4->text(), QStringLiteral("forward"));
         QCOMPARE(form->SpeedButton2->text(), QStringLiteral("main"));
@@ -161,22 +162,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shortcutTarget"); // written into `name` as a shortcut when set
         QTest::addColumn<QString>("expectedFilename");
         QTest::addColumn<QString>("expectedMrl"); // empty: nothing handed to the engine; "./": a path here
-        QTest::addColumn<bool>("resolving");          // went through PlayYoutube
+        QTest::addColumn<bool>("resolving"); // went through PlayYoutube
 
         const QString video = fixture(QStringLiteral("video.mp4"));
         const QString videoUrl = fileMrl(video);
         QTest::newRow("shortcut .url") << "link.url" << videoUrl << videoUrl << videoUrl << false;
         QTest::newRow("shortcut .URL") << "LINK.URL" << videoUrl << videoUrl << videoUrl << false;
-        QTest::newRow("shortcut to https") << "web.Url" << "https://127.0.0.1:9/v.mp4" << "https://127.0.0.1:9/v.mp4"
+        QTest::newRow("shortcut to https") << "web.Url"
+                                           << "https://127.0.0.1:9/v.mp4"
+                                           << "https://127.0.0.1:9/v.mp4"
                                            << "https://127.0.0.1:9/v.mp4" << true;
         // Someone else's shortcut must not keep the engine reading a device.
-        QTest::newRow("shortcut to a device") << "dev.url" << "/dev/zero" << "/dev/zero" << QString() << false;
-        QTest::newRow("shortcut to a device's address")
-            << "dev2.url" << "file:///dev/zero" << "file:///dev/zero" << QString() << false;
-        QTest::newRow(".url inside the name") << "clip.url.mp4" << QString() << "clip.url.mp4" << "./clip.url.mp4"
-                                              << false;
-        QTest::newRow("address ending in .url") << "http://127.0.0.1:9/a.url" << QString() << QString() << QString()
-                                                << false;
+        QTest::newRow("shortcut to a device") << "dev.url"
+                                              << "/dev/zero"
+                                              << "/dev/zero" << QString() << false;
+        QTest::newRow("shortcut to a device's address") << "dev2.url"
+                                                        << "file:///dev/zero"
+                                                        << "file:///dev/zero" << QString() << false;
+        QTest::newRow(".url inside the name") << "clip.url.mp4" << QString() << "clip.url.mp4"
+                                              << "./clip.url.mp4" << false;
+        QTest::newRow("address ending in .url")
+            << "http://127.0.0.1:9/a.url" << QString() << QString() << QString() << false;
         QTest::newRow("http in capitals") << "HTTP://127.0.0.1:9/x.mp4" << QString() << "HTTP://127.0.0.1:9/x.mp4"
                                           << "HTTP://127.0.0.1:9/x.mp4" << true;
         QTest::newRow("file name beginning with http") << "httpclip.mp4" << QString() << "httpclip.mp4"
@@ -219,11 +225,11 @@ private Q_SLOTS:
         auto data = std::make_unique<QMimeData>();
         const QString video = fixture(QStringLiteral("video.mp4"));
         data->setUrls({QUrl::fromLocalFile(video), QUrl::fromLocalFile(fixture(QStringLiteral("audio.m4a"))),
-                       QUrl::fromLocalFile(fixture(QStringLiteral("empty.mp4")))});
+            QUrl::fromLocalFile(fixture(QStringLiteral("empty.mp4")))});
         drop(*form, data.get());
         QCOMPARE(form->filename, video);
         QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr); // opened only after the drop returned
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(playingMrl(*form), fileMrl(video));
     }
 
@@ -240,7 +246,7 @@ private Q_SLOTS:
         const QString video = fixture(QStringLiteral("video.mp4"));
         auto form = openWindow({video});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         auto data = std::make_unique<QMimeData>();
         if (withText)
             data->setText(QString());
@@ -268,21 +274,21 @@ private Q_SLOTS:
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
         QVERIFY(form);
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
-        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
         const quorin::test::Heartbeat heartbeat;
         if (dropAnother) {
             const QString video = fixture(QStringLiteral("video.mp4"));
             auto data = std::make_unique<QMimeData>();
             data->setUrls({QUrl::fromLocalFile(video)});
             drop(*form, data.get());
-            QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
             QCOMPARE(playingMrl(*form), fileMrl(video));
-            QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
         } else {
             form->MenuItem26->trigger();
             QCOMPARE(player->GetState(), plvPlayer_Stopped);
-            QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(player->PlayerHandle()), libvlc_Stopped, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(player->PlayerHandle()), libvlc_Stopped, quorin::test::engineWaitMs);
             QCOMPARE(player->GetState(), plvPlayer_Stopped);
         }
         QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
@@ -292,7 +298,7 @@ private Q_SLOTS:
     {
         auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         form->FmxPasLibVlcPlayer1->Pause();
         QTRY_VERIFY(form->FmxPasLibVlcPlayer1->IsPause());
         auto data = std::make_unique<QMimeData>();
@@ -301,7 +307,7 @@ private Q_SLOTS:
         drop(*form, data.get());
         QVERIFY(form->FmxPasLibVlcPlayer1->IsPause()); // the stop leaves a paused player alone
         QTRY_COMPARE(playingMrl(*form), fileMrl(audio));
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
     }
 
     void openCommandPlaysAShortcutAsAMediaFile()

@@ -64,7 +64,7 @@ private Q_SLOTS:
         QVERIFY(portal->readLine().startsWith("OpenFile("));
         if (choose) {
             QCOMPARE(form->filename, video);
-            QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
             QCOMPARE(currentMrl(form->FmxPasLibVlcPlayer1->PlayerHandle()), QUrl::fromLocalFile(video).toString(QUrl::FullyEncoded));
             QTRY_COMPARE(form->windowTitle(), QStringLiteral("chosen #1 ü.mp4"));
         } else {

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QFETCH(int, rate);
         auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         form->ComboBox1->setCurrentIndex(2);
         QCOMPARE(form->FmxPasLibVlcPlayer1->GetPlayRate(), 150);
         form->ComboBox1->setCurrentIndex(index);
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr); // nothing to tell yet
         form->filename = fixture(QStringLiteral("video.mp4"));
         form->PlayFilename();
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(form->FmxPasLibVlcPlayer1->GetPlayRate(), 200);
         QCOMPARE(form->FmxPasLibVlcPlayer1->GetAudioVolume(), 30);
     }
@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(form->FmxPasLibVlcPlayer1->GetAudioVolume(), 100);
         form->ComboTrackBar1->setValue(0);
         QTRY_COMPARE(form->FmxPasLibVlcPlayer1->GetAudioVolume(), 0);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(form);
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
         const auto newCalls = [&] { return calls().mid(before.size()); };
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         QTRY_COMPARE(newCalls().size(), 1);
         QVERIFY(newCalls().at(0).startsWith(QStringLiteral("Inhibit(")));
         const QString cookie = newCalls().at(0).section(QStringLiteral(" = "), 1);
@@ -113,15 +113,15 @@ private Q_SLOTS:
 
         // The end of a film lets the screen sleep again; with repeat the replay asks once more.
         form->Action9->Execute();
-        QTRY_COMPARE_WITH_TIMEOUT(newCalls().size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(newCalls().size(), 5, quorin::test::engineWaitMs);
         p->SetVideoPosInPercent(90);
-        QTRY_COMPARE_WITH_TIMEOUT(newCalls().size(), 6, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(newCalls().size(), 6, quorin::test::engineWaitMs);
         QVERIFY(newCalls().at(5).startsWith(QStringLiteral("UnInhibit(")));
         QCOMPARE(p->GetState(), plvPlayer_Ended);
 
         form->Action8->Execute(); // repeat on
         form->Action9->Execute();
-        QTRY_COMPARE_WITH_TIMEOUT(newCalls().size(), 7, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(newCalls().size(), 7, quorin::test::engineWaitMs);
         p->SetVideoPosInPercent(90);
         QTRY_COMPARE_WITH_TIMEOUT(newCalls().size(), 9, 8000); // released at the end, asked again
         QVERIFY(newCalls().at(7).startsWith(QStringLiteral("UnInhibit(")));

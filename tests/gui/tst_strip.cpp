@@ -25,7 +25,7 @@ private Q_SLOTS:
     {
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         form->MenuItem8->trigger();
         QVERIFY(form->ListView1->isVisible());
         QVERIFY(form->MenuItem8->isChecked() && form->MenuItem18->isChecked());
@@ -79,10 +79,10 @@ private Q_SLOTS:
     {
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         form->MenuItem8->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 1500, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 1500, quorin::test::engineWaitMs);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->TrackBar1->setFocus();
@@ -116,7 +116,7 @@ private Q_SLOTS:
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
         qputenv("XDG_RUNTIME_DIR", before);
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         form->MenuItem8->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
         const QStringList places = QDir(folder).entryList({QStringLiteral("quorin-snapshots-*")}, QDir::Dirs);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
         QVERIFY(form);
         form->Action3->Execute();
-        QTRY_VERIFY_WITH_TIMEOUT(form->task->status() == quorin::BackgroundTask::Status::Running, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->task->status() == quorin::BackgroundTask::Status::Running, quorin::test::engineWaitMs);
         const std::shared_ptr<quorin::BackgroundTask> run = form->task;
         form->close();
         QCOMPARE(form->windowTitle(), QStringLiteral("終了作業"));

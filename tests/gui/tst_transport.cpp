@@ -48,7 +48,7 @@ private Q_SLOTS:
         auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
         QVERIFY(form);
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
 
         form->Action9->Execute();
         QTRY_VERIFY(p->IsPause());
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(!p->IsPlay());
         QCOMPARE(p->GetState(), plvPlayer_Stopped);
         form->Action9->Execute(); // a stopped player plays `filename` again
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
     }
 
     void positionDisplayAndCaption()
@@ -73,10 +73,10 @@ private Q_SLOTS:
         const QString video = fixture(QStringLiteral("video.mp4"));
         auto form = openWindow({video});
         QVERIFY(form);
-        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("video.mp4"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Label2->text(), QStringLiteral("00:00:06"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(form->TrackBar1->value() > 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Label1->text(), QStringLiteral("00:00:01"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("video.mp4"), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Label2->text(), QStringLiteral("00:00:06"), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->TrackBar1->value() > 0, quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Label1->text(), QStringLiteral("00:00:01"), quorin::test::engineWaitMs);
         QVERIFY(form->userTracking);
     }
 
@@ -85,12 +85,37 @@ private Q_SLOTS:
         auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
         QVERIFY(form);
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
-        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 1500, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 1500, quorin::test::engineWaitMs);
         form->SpeedButton3->click(); // back past the start lands on the start
         QTRY_VERIFY(p->GetVideoPosInMs() < 1000);
         QVERIFY(!form->SleepTimer);
         form->SpeedButton4->click(); // forward past the end ends the media
-        QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Ended, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Ended, quorin::test::engineWaitMs);
+    }
+
+    // Paused, a jump or a key on the seek bar still moves the picture: the time and the handle
+    // follow it, and the player stays paused.
+    void pausedSeeksShowTheirTime()
+    {
+        auto form = openWindow({fixture(QStringLiteral("video30s.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 1000, quorin::test::engineWaitMs);
+        form->Action9->Execute();
+        QTRY_VERIFY(p->IsPause());
+        QTRY_COMPARE(form->Label1->text(), QStringLiteral("00:00:01"));
+
+        form->SpeedButton4->click();
+        QTRY_COMPARE_WITH_TIMEOUT(form->Label1->text(), QStringLiteral("00:00:11"), 3000);
+        QTRY_VERIFY(qAbs(form->TrackBar1->value() - 11 * form->TrackBar1->maximum() / 30) < 200);
+        QVERIFY(p->IsPause());
+
+        form->TrackBar1->setFocus();
+        QTest::keyClick(form->TrackBar1, Qt::Key_PageUp); // a tenth of the bar: 3 s
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 13500, 3000);
+        QTRY_COMPARE(form->Label1->text(), p->GetVideoPosStr(QStringLiteral("hh:mm:ss")));
+        QVERIFY2(p->GetVideoPosInMs() < 14500, QByteArray::number(p->GetVideoPosInMs()).constData());
+        QVERIFY(p->IsPause());
     }
 
     void seekBarSeeksOnlyWhenTheUserMovesIt()
@@ -103,7 +128,7 @@ private Q_SLOTS:
         form->filename = fixture(QStringLiteral("video.mp4"));
         form->PlayFilename();
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && form->userTracking, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && form->userTracking, quorin::test::engineWaitMs);
         dragSeekBar(*form, 50);
         QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() >= 2900, 3000);
 
@@ -133,18 +158,18 @@ private Q_SLOTS:
         if (repeat)
             form->Switch1->click();
         QCOMPARE(form->MenuItem25->isChecked(), repeat);
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         int ended = 0;
         connect(p, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, form.get(), [&ended] { ++ended; });
         p->SetVideoPosInPercent(92);
-        QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended, 1, quorin::test::engineWaitMs);
         if (repeat) {
-            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() < 2000, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() < 2000, quorin::test::engineWaitMs);
         } else {
             QTest::qWait(500);
             QCOMPARE(p->GetState(), plvPlayer_Ended);
             form->Action9->Execute(); // the toggle plays it again from the start
-            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         }
     }
 

@@ -67,7 +67,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin"), fixture(QStringLiteral("video.mp4"))});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(player()->IsPlay(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->IsPlay(), quorin::test::engineWaitMs);
         QTest::qWait(200);
     }
 

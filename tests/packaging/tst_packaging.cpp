@@ -249,6 +249,9 @@ private Q_SLOTS:
         for (const char *needed : {"libvlc5", "libvlc-bin", "vlc-plugin-base", "vlc-plugin-video-output", "libqt6widgets6",
                  "libqt6gui6", "libqt6core6", "libqt6dbus6", "qt6-qpa-plugins", "libc6"})
             QVERIFY2(depends.contains(QLatin1String(needed)), needed);
+        // Web pages play through yt-dlp when it is there; the player works without it.
+        QCOMPARE(field(QStringLiteral("Recommends")), QStringLiteral("yt-dlp"));
+        QVERIFY(!depends.contains(QStringLiteral("yt-dlp")));
 
         const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
         QCOMPARE(contents.exitCode, 0);

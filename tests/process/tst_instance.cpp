@@ -374,6 +374,25 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(QStringLiteral("^remove: ID=\"?%1\"?$").arg(id)).match(messages.first()).hasMatch(),
                  qPrintable(messages.first()));
     }
+
+    // Without a session bus the desktop's media controls cannot reach the window: it says so once
+    // and plays as ever.
+    void playsWithoutSessionBus()
+    {
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                             QStringLiteral("unix:path=") + m_work->filePath(QStringLiteral("no-bus")));
+        const QString video = copyOfVideo(m_work->path(), QStringLiteral("no bus.mp4"));
+        QProcess *running = start(entryProgram(), {video});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("no bus.mp4"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
+        QString errors;
+        QTRY_VERIFY((errors += QString::fromLocal8Bit(running->readAllStandardError()))
+                        .contains(QLatin1String("no session bus")));
+        QCOMPARE(errors.count(QLatin1String("media controls")), 1);
+        QCOMPARE(running->state(), QProcess::Running);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstance)

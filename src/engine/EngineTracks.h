@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <vlc/vlc.h>
+
+namespace quorin {
+
+// One audio or subtitle track of the playing media, as the engine lists it: its id and its name,
+// which the engine makes of the track's title and language ("Track 2 - [French]").
+struct EngineTrack {
+    int id = -1;
+    QString name;
+    friend bool operator==(const EngineTrack &, const EngineTrack &) = default;
+};
+
+// The engine's "disable" entry is not a track: it is left out, and the id it has is this one.
+constexpr int noTrack = -1;
+
+// The media's audio tracks and subtitle tracks, in the engine's order; empty without a player or
+// media.
+QList<EngineTrack> audioTracks(libvlc_media_player_t *player);
+QList<EngineTrack> subtitleTracks(libvlc_media_player_t *player);
+
+// Turns the engine's description list into tracks, dropping the "disable" entry.
+QList<EngineTrack> tracksFromDescriptions(const libvlc_track_description_t *first);
+
+} // namespace quorin

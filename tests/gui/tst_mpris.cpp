@@ -1,0 +1,483 @@
+// The window as the desktop's media controls meet it: a D-Bus client of its own, on a session bus of
+// the test's own, calls the window's MPRIS player and listens to what it announces.
+#include "MprisClient.h"
+#include "PrivateSessionBus.h"
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "window/TComboTrackBar.h"
+#include "window/TForm2.h"
+
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using quorin::test::fixture;
+using quorin::test::MprisClient;
+using quorin::test::MprisListener;
+using quorin::test::mprisPlayer;
+using quorin::test::mprisRoot;
+using quorin::test::mprisService;
+using quorin::test::openWindow;
+
+namespace {
+
+// The MIME types that the desktop entry lists.
+QStringList desktopEntryMimeTypes()
+{
+    QFile entry(QStringLiteral(QUORIN_DESKTOP_ENTRY));
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : entry.readAll().split('\n')) {
+        if (line.startsWith("MimeType="))
+            return QString::fromUtf8(line.mid(9)).split(u';', Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestMpris final : public QObject
+{
+    Q_OBJECT
+
+private:
+    quorin::test::PrivateSessionBus m_bus;
+    MprisClient m_mpris {QDBusConnection(QString())};
+    QTemporaryDir m_files;
+    QString m_namedVideo;
+
+    // A window playing `video`, reachable on the bus.
+    std::unique_ptr<TForm2> playingWindow(const QString &video = fixture(QStringLiteral("video30s.mp4")))
+    {
+        auto form = openWindow({video});
+        if (!form)
+            return nullptr;
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        if (!QTest::qWaitFor([&] { return p->IsPlay() && p->GetVideoPosInMs() > 300; }, 8000))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return m_mpris.registered(mprisService); }, 3000))
+            return nullptr;
+        return form;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The window joins the session bus; here that is a bus of the test's own.
+        QVERIFY(m_bus.start());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
+        m_mpris = MprisClient(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("client")));
+        QVERIFY(m_mpris.bus().isConnected());
+        QVERIFY(m_files.isValid());
+        m_namedVideo = m_files.filePath(QStringLiteral("clip ü 1.mp4"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), m_namedVideo));
+    }
+
+    void nameAndIdentityWhileTheWindowRuns()
+    {
+        QVERIFY(!m_mpris.registered(mprisService));
+        auto form = openWindow();
+        QVERIFY(form);
+        QTRY_VERIFY(m_mpris.registered(mprisService));
+
+        QCOMPARE(m_mpris.property(mprisRoot, QStringLiteral("Identity")), QVariant(QStringLiteral("quorin")));
+        QCOMPARE(
+            m_mpris.property(mprisRoot, QStringLiteral("DesktopEntry")), QVariant(QStringLiteral("io.github.quorin")));
+        QCOMPARE(m_mpris.property(mprisRoot, QStringLiteral("CanQuit")), QVariant(true));
+        QCOMPARE(m_mpris.property(mprisRoot, QStringLiteral("CanRaise")), QVariant(true));
+        QCOMPARE(m_mpris.property(mprisRoot, QStringLiteral("HasTrackList")), QVariant(false));
+        QCOMPARE(m_mpris.property(mprisRoot, QStringLiteral("SupportedUriSchemes")).toStringList(),
+            (QStringList {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}));
+        const QStringList mimeTypes = desktopEntryMimeTypes();
+        QVERIFY(mimeTypes.contains(QStringLiteral("video/x-matroska")));
+        QCOMPARE(m_mpris.property(mprisRoot, QStringLiteral("SupportedMimeTypes")).toStringList(), mimeTypes);
+
+        // Nothing opened yet.
+        QCOMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Stopped")));
+        QCOMPARE(m_mpris.player(QStringLiteral("Metadata")), QVariant(QVariantMap()));
+        QCOMPARE(m_mpris.player(QStringLiteral("CanPlay")), QVariant(false));
+        QCOMPARE(m_mpris.player(QStringLiteral("CanSeek")), QVariant(false));
+        QCOMPARE(m_mpris.player(QStringLiteral("CanControl")), QVariant(true));
+        QCOMPARE(m_mpris.player(QStringLiteral("Rate")), QVariant(1.0));
+        QCOMPARE(m_mpris.player(QStringLiteral("MinimumRate")), QVariant(0.5));
+        QCOMPARE(m_mpris.player(QStringLiteral("MaximumRate")), QVariant(4.0));
+        QCOMPARE(m_mpris.player(QStringLiteral("Volume")), QVariant(1.0));
+        // A media key with nothing to play does nothing.
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr);
+
+        form.reset();
+        QTRY_VERIFY(!m_mpris.registered(mprisService));
+    }
+
+    void playPausePausesThePlayer()
+    {
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow();
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QCOMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Playing")));
+        QCOMPARE(m_mpris.player(QStringLiteral("CanSeek")), QVariant(true));
+        // The bus keeps the window's messages in order: what it announced before that answer is in.
+        listener.changes.clear();
+
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(p->IsPause());
+        QCOMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Paused")));
+        QTRY_VERIFY(listener.announced(QStringLiteral("PlaybackStatus")).contains(QStringLiteral("Paused")));
+        const qint64 pausedAt = p->GetVideoPosInMs();
+        QTest::qWait(800); // the time stands still
+        QCOMPARE(p->GetVideoPosInMs(), pausedAt);
+        QCOMPARE(m_mpris.player(QStringLiteral("Position")).toLongLong(), pausedAt * 1000);
+
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(p->IsPlay());
+        QTRY_COMPARE(listener.announced(QStringLiteral("PlaybackStatus")),
+            (QVariantList {QStringLiteral("Paused"), QStringLiteral("Playing")}));
+        QTRY_VERIFY(p->GetVideoPosInMs() > pausedAt + 300);
+    }
+
+    void transport_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Pause while playing") << "Playing"
+                                             << "Pause"
+                                             << "Paused";
+        QTest::newRow("Pause while paused") << "Paused"
+                                            << "Pause"
+                                            << "Paused";
+        QTest::newRow("Play while paused resumes") << "Paused"
+                                                   << "Play"
+                                                   << "Playing";
+        QTest::newRow("Play while playing goes on") << "Playing"
+                                                    << "Play"
+                                                    << "Playing";
+        QTest::newRow("Play after a stop plays again") << "Stopped"
+                                                       << "Play"
+                                                       << "Playing";
+        QTest::newRow("PlayPause after a stop plays again") << "Stopped"
+                                                            << "PlayPause"
+                                                            << "Playing";
+        QTest::newRow("Stop while playing") << "Playing"
+                                            << "Stop"
+                                            << "Stopped";
+        // As the Reset entry: it stops only what plays.
+        QTest::newRow("Stop while paused") << "Paused"
+                                           << "Stop"
+                                           << "Paused";
+        QTest::newRow("Next: there is none") << "Playing"
+                                             << "Next"
+                                             << "Playing";
+        QTest::newRow("Previous: there is none") << "Playing"
+                                                 << "Previous"
+                                                 << "Playing";
+    }
+
+    void transport()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, method);
+        QFETCH(QString, status);
+        auto form = playingWindow();
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        if (from == u"Paused") {
+            form->MenuItem7Click();
+            QTRY_VERIFY(p->IsPause());
+        } else if (from == u"Stopped") {
+            form->Action10Execute();
+            QTRY_COMPARE(p->GetState(), plvPlayer_Stopped);
+        }
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(from));
+        if (from == u"Playing")
+            QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 1500, quorin::test::engineWaitMs);
+        const qint64 before = p->GetVideoPosInMs();
+        const QVariant track
+            = m_mpris.player(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:trackid"));
+
+        QCOMPARE(m_mpris.call(mprisPlayer, method).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(status));
+        QTest::qWait(300); // nothing more follows
+        QCOMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(status));
+        const TFmxPasLibVlcPlayerState engine = status == u"Playing" ? plvPlayer_Playing
+            : status == u"Paused"                                    ? plvPlayer_Paused
+                                                                     : plvPlayer_Stopped;
+        QCOMPARE(p->GetState(), engine);
+        // The same media goes on: not opened anew (after a stop, playing opens it again).
+        if (from != u"Stopped")
+            QCOMPARE(m_mpris.player(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:trackid")), track);
+        if (from == u"Playing" && status == u"Playing")
+            QVERIFY(p->GetVideoPosInMs() >= before);
+    }
+
+    void seeking_data()
+    {
+        QTest::addColumn<qint64>("startMs");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<qlonglong>("argumentUs");
+        QTest::addColumn<qint64>("expectedMs"); // -1: the position goes on from the start unmoved
+        QTest::newRow("Seek 10 s forward") << 2000LL << "Seek" << 10000000LL << 12000LL;
+        QTest::newRow("Seek 10 s back") << 15000LL << "Seek" << -10000000LL << 5000LL;
+        QTest::newRow("Seek back past the start lands on it") << 3000LL << "Seek" << -10000000LL << 0LL;
+        QTest::newRow("Seek past the end does nothing") << 25000LL << "Seek" << 10000000LL << -1LL;
+        QTest::newRow("Seek by the most there is") << 2000LL << "Seek" << std::numeric_limits<qlonglong>::max() << -1LL;
+        QTest::newRow("SetPosition") << 2000LL << "SetPosition" << 20000000LL << 20000LL;
+        QTest::newRow("SetPosition past the end") << 2000LL << "SetPosition" << 31000000LL << -1LL;
+        QTest::newRow("SetPosition below 0") << 2000LL << "SetPosition" << -1LL << -1LL;
+        QTest::newRow("SetPosition for another track") << 2000LL << "stale SetPosition" << 20000000LL << -1LL;
+        // The program's own seeks are announced as well.
+        QTest::newRow("forward button") << 2000LL << "forward" << 0LL << 12000LL;
+        QTest::newRow("seek bar") << 2000LL << "seek bar" << 0LL << 15000LL;
+    }
+
+    void seeking()
+    {
+        QFETCH(qint64, startMs);
+        QFETCH(QString, how);
+        QFETCH(qlonglong, argumentUs);
+        QFETCH(qint64, expectedMs);
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow();
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        p->SetVideoPosInMs(startMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() >= startMs && p->GetVideoPosInMs() < startMs + 1000, 3000);
+        QTRY_COMPARE(listener.seeks.size(), 1);
+        listener.seeks.clear();
+        QTRY_VERIFY(form->userTracking);
+
+        const QString track = m_mpris.player(QStringLiteral("Metadata"))
+                                  .toMap()
+                                  .value(QStringLiteral("mpris:trackid"))
+                                  .value<QDBusObjectPath>()
+                                  .path();
+        QVERIFY(track.startsWith(QLatin1String("/io/github/quorin/track/")));
+        const qint64 before = p->GetVideoPosInMs();
+        if (how == u"Seek") {
+            QCOMPARE(m_mpris.call(mprisPlayer, how, {argumentUs}).type(), QDBusMessage::ReplyMessage);
+        } else if (how.endsWith(u"SetPosition")) {
+            const QString id = how.startsWith(u"stale") ? QStringLiteral("/io/github/quorin/track/0") : track;
+            QCOMPARE(m_mpris
+                         .call(mprisPlayer, QStringLiteral("SetPosition"),
+                             {QVariant::fromValue(QDBusObjectPath(id)), argumentUs})
+                         .type(),
+                QDBusMessage::ReplyMessage);
+        } else if (how == u"forward") {
+            form->SpeedButton4->click();
+        } else {
+            form->TrackBar1->setSliderDown(true);
+            form->TrackBar1->setValue(5000);
+            form->TrackBar1->setSliderDown(false);
+        }
+
+        if (expectedMs < 0) {
+            QTest::qWait(700);
+            QVERIFY(p->IsPlay());
+            QVERIFY2(p->GetVideoPosInMs() >= before && p->GetVideoPosInMs() < before + 1700,
+                qPrintable(QString::number(p->GetVideoPosInMs())));
+            QCOMPARE(listener.seeks, QList<qlonglong>());
+            return;
+        }
+        // Where the seek lands, give or take the time the call took and the play since.
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() >= expectedMs && p->GetVideoPosInMs() < expectedMs + 1500, 3000);
+        QTRY_COMPARE(listener.seeks.size(), 1);
+        QVERIFY2(std::abs(listener.seeks.constFirst() - expectedMs * 1000) <= 1000000,
+            qPrintable(QString::number(listener.seeks.constFirst())));
+        QVERIFY(!form->SleepTimer);
+    }
+
+    void openUri_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<bool>("opens");
+        const QString encoded = QUrl::fromLocalFile(m_namedVideo).toString(QUrl::FullyEncoded);
+        QVERIFY(encoded.endsWith(QLatin1String("/clip%20%C3%BC%201.mp4")));
+        const QString path = encoded.mid(int(qstrlen("file://")));
+        QTest::newRow("file URI, a space and a ü percent-encoded") << encoded << true;
+        QTest::newRow("file://localhost") << QStringLiteral("file://localhost") + path << true;
+        QTest::newRow("a file of another host") << QStringLiteral("file://elsewhere") + path << false;
+        QTest::newRow("a scheme not opened") << QStringLiteral("smb://server/share/clip.mp4") << false;
+        QTest::newRow("a path, no URI") << m_namedVideo << false;
+        QTest::newRow("a broken escape") << QStringLiteral("file:///tmp/clip%zz.mp4") << false;
+        QTest::newRow("an escaped NUL") << QStringLiteral("file:///tmp/clip%00.mp4") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void openUri()
+    {
+        QFETCH(QString, uri);
+        QFETCH(bool, opens);
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(form);
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:length")),
+            QVariant(qlonglong(6000000)));
+        const QVariantMap before = m_mpris.player(QStringLiteral("Metadata")).toMap();
+        QCOMPARE(before.value(QStringLiteral("xesam:title")), QVariant(QStringLiteral("video.mp4")));
+        QCOMPARE(QUrl(before.value(QStringLiteral("xesam:url")).toString()).toLocalFile(),
+            fixture(QStringLiteral("video.mp4")));
+        listener.changes.clear();
+
+        const QDBusMessage reply = m_mpris.call(mprisPlayer, QStringLiteral("OpenUri"), {uri});
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        if (!opens) {
+            QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+            QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+            QTest::qWait(500);
+            QCOMPARE(form->filename, fixture(QStringLiteral("video.mp4")));
+            QCOMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+            QVERIFY(p->IsPlay());
+            QCOMPARE(m_mpris.player(QStringLiteral("Metadata")).toMap(), before);
+            return;
+        }
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("clip ü 1.mp4"), quorin::test::engineWaitMs);
+        QCOMPARE(form->filename, m_namedVideo);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE(quorin::test::currentMrl(p->PlayerHandle()),
+            QUrl::fromLocalFile(m_namedVideo).toString(QUrl::FullyEncoded));
+
+        QTRY_VERIFY(m_mpris.player(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("mpris:length")));
+        const QVariantMap after = m_mpris.player(QStringLiteral("Metadata")).toMap();
+        QCOMPARE(after.value(QStringLiteral("xesam:title")), QVariant(form->windowTitle()));
+        QCOMPARE(QUrl(after.value(QStringLiteral("xesam:url")).toString()).toLocalFile(), m_namedVideo);
+        QCOMPARE(after.value(QStringLiteral("mpris:length")), QVariant(qlonglong(6000000)));
+        QVERIFY(after.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path()
+            != before.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path());
+        QTRY_VERIFY(listener.announced(QStringLiteral("Metadata")).contains(after));
+    }
+
+    void rate_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("entry"); // the speed list's entry afterwards; it starts at x1
+        QTest::newRow("x2") << 2.0 << 3;
+        QTest::newRow("x0.5, the minimum") << 0.5 << 0;
+        QTest::newRow("x4, the maximum") << 4.0 << 4;
+        QTest::newRow("3.0 takes the nearest entry, x4") << 3.0 << 4;
+        QTest::newRow("1.3 takes the nearest entry, x1.5") << 1.3 << 2;
+        QTest::newRow("above the maximum: ignored") << 8.0 << 1;
+        QTest::newRow("below the minimum: ignored") << 0.25 << 1;
+        QTest::newRow("negative: ignored") << -1.0 << 1;
+        QTest::newRow("no number: ignored") << double(NAN) << 1;
+        QTest::newRow("0 pauses") << 0.0 << 1;
+    }
+
+    void rate()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, entry);
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(form);
+        QCOMPARE(form->ComboBox1->currentIndex(), 1);
+        QVERIFY(m_mpris.setPlayer(QStringLiteral("Rate"), rate));
+        QCOMPARE(form->ComboBox1->currentIndex(), entry);
+        const double shown = form->ComboBox1->currentText().mid(1).toDouble();
+        QTRY_COMPARE(form->FmxPasLibVlcPlayer1->GetPlayRate(), qRound(shown * 100));
+        QCOMPARE(m_mpris.player(QStringLiteral("Rate")), QVariant(shown));
+        if (entry != 1)
+            QTRY_COMPARE(listener.announced(QStringLiteral("Rate")), QVariantList {shown});
+        if (rate == 0.0)
+            QTRY_VERIFY(form->FmxPasLibVlcPlayer1->IsPause());
+        else
+            QVERIFY(form->FmxPasLibVlcPlayer1->IsPlay());
+    }
+
+    void volume_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<int>("shown"); // the volume control's number; it starts at 100
+        QTest::newRow("half") << 0.5 << 50;
+        QTest::newRow("silence") << 0.0 << 0;
+        QTest::newRow("a fraction, halves to even") << 0.625 << 62;
+        QTest::newRow("below 0 is silence") << -0.5 << 0;
+        QTest::newRow("above 1 is the control's top") << 1.5 << 100;
+        QTest::newRow("no number: ignored") << double(NAN) << 100;
+    }
+
+    void volume()
+    {
+        QFETCH(double, volume);
+        QFETCH(int, shown);
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(form);
+        QVERIFY(m_mpris.setPlayer(QStringLiteral("Volume"), volume));
+        QCOMPARE(form->ComboTrackBar1->Value(), double(shown));
+        QTRY_COMPARE(form->FmxPasLibVlcPlayer1->GetAudioVolume(), shown);
+        QCOMPARE(m_mpris.player(QStringLiteral("Volume")), QVariant(shown / 100.0));
+        if (shown != 100)
+            QTRY_COMPARE(listener.announced(QStringLiteral("Volume")), QVariantList {shown / 100.0});
+        // And the other way: the user's change is announced.
+        form->ComboTrackBar1->setValue(30);
+        QTRY_VERIFY(listener.announced(QStringLiteral("Volume")).contains(QVariant(0.3)));
+    }
+
+    void raiseAndQuit()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        QTRY_VERIFY(m_mpris.registered(mprisService));
+        form->hide();
+        QCOMPARE(m_mpris.call(mprisRoot, QStringLiteral("Raise")).type(), QDBusMessage::ReplyMessage);
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(form->isActiveWindow());
+
+        QCOMPARE(m_mpris.call(mprisRoot, QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(!form->isVisible());
+    }
+
+    // Another player of ours holds the plain name: this window takes one of its process's own. When
+    // that is taken as well, the window has none and plays as ever.
+    void nameTaken_data()
+    {
+        QTest::addColumn<bool>("ownNameTakenToo");
+        QTest::newRow("plain name taken") << false;
+        QTest::newRow("both names taken") << true;
+    }
+
+    void nameTaken()
+    {
+        QFETCH(bool, ownNameTakenToo);
+        const QString ownName
+            = mprisService + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
+        QDBusConnection other = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("other"));
+        const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("other")); });
+        QVERIFY(other.registerService(mprisService));
+        if (ownNameTakenToo) {
+            QVERIFY(other.registerService(ownName));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("gave no name to this window")));
+        }
+
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+        if (ownNameTakenToo) {
+            QTest::qWait(500);
+            QCOMPARE(m_mpris.bus().interface()->serviceOwner(ownName).value(), other.baseService());
+        } else {
+            QTRY_VERIFY(m_mpris.registered(ownName));
+            QCOMPARE(m_mpris.property(mprisPlayer, QStringLiteral("PlaybackStatus"), ownName),
+                QVariant(QStringLiteral("Playing")));
+            form.reset();
+            QTRY_VERIFY(!m_mpris.registered(ownName));
+        }
+        QCOMPARE(m_mpris.bus().interface()->serviceOwner(mprisService).value(), other.baseService());
+    }
+};
+
+QUORIN_TEST_MAIN(TestMpris)
+#include "tst_mpris.moc"

@@ -1,0 +1,142 @@
+// The picture preview on the seek bar, with the real pointer, the real engine and the screen.
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "XWindowProbe.h"
+#include "window/SeekPreviewTip.h"
+
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+
+using quorin::test::fixture;
+using quorin::test::openWindow;
+
+namespace {
+
+// Where on the bar a click would set `fraction` of its range, in the bar's coordinates.
+QPoint barPoint(QSlider *bar, double fraction)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+    const int span = groove.width() - handle.width();
+    const int value = qRound(fraction * bar->maximum());
+    const int x = groove.x() + handle.width() / 2
+        + QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), value, span);
+    return {x, bar->height() / 2};
+}
+
+// Whether `colour` is `expected` as a video encoder and a scaler leave it.
+bool near(QColor colour, QColor expected)
+{
+    return qAbs(colour.red() - expected.red()) < 40 && qAbs(colour.green() - expected.green()) < 40
+        && qAbs(colour.blue() - expected.blue()) < 40;
+}
+
+QColor shownAt(QPoint global)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
+    return image.isNull() ? QColor() : QColor(image.pixel(0, 0));
+}
+
+} // namespace
+
+class TestSeekPreview final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The ten-colour clip: the colour of the second a preview names is the keyframe's at or
+    // before it (keyframes at 0, 0.5, 1.5 … 8.5 s start the colours).
+    void restingOnTheBarShowsThePictureOfThatPoint_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("55 %: the sixth colour") << 0.55 << "00:00:05" << QColor(Qt::magenta);
+        QTest::newRow("25 %: the third") << 0.25 << "00:00:02" << QColor(Qt::blue);
+        QTest::newRow("95 %: the last") << 0.95 << "00:00:09" << QColor(0x00, 0xbf, 0xff);
+    }
+
+    void restingOnTheBarShowsThePictureOfThatPoint()
+    {
+        QFETCH(double, fraction);
+        QFETCH(QString, time);
+        QFETCH(QColor, colour);
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        form->activateWindow(); // tips show in the active window
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        quorin::test::XWindowProbe x;
+        QVERIFY(x.isConnected());
+        x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2));
+        quorin::test::Heartbeat heartbeat;
+
+        QSlider *bar = form->TrackBar1;
+        const QPoint point = barPoint(bar, fraction);
+        x.moveTo(bar->winId(), point + QPoint(-30, 0)); // coming from the left, then resting
+        QTest::qWait(20);
+        x.moveTo(bar->winId(), point);
+        SeekPreviewTip *tip = form->SeekPreview1;
+        QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 10000);
+        QCOMPARE(tip->time(), time);
+        const QImage picture = tip->picture();
+        QVERIFY(!picture.isNull());
+        QVERIFY2(near(picture.pixelColor(picture.rect().center()), colour),
+            qPrintable(picture.pixelColor(picture.rect().center()).name()));
+
+        // On screen, just above the pointer, and the picture is what the screen shows there.
+        const QPoint pointer = bar->mapToGlobal(point);
+        const QRect shown = tip->frameGeometry();
+        QVERIFY2(shown.bottom() < bar->mapToGlobal(QPoint(0, 0)).y() + bar->height() / 2, "above the pointer");
+        QVERIFY2(qAbs(shown.center().x() - pointer.x()) < shown.width(), "beside the pointer");
+        QVERIFY(pointer.y() - shown.bottom() < 40);
+        QTRY_VERIFY(near(shownAt(tip->mapToGlobal(QPoint(tip->width() / 2, picture.height() / 2 + 2))), colour));
+
+        // The video played on meanwhile, and the bar's own tip stayed away: the preview names
+        // the point.
+        const qint64 before = player->GetVideoPosInMs();
+        QTRY_VERIFY(player->GetVideoPosInMs() > before);
+        QTest::qWait(1000);
+        QVERIFY(tip->isVisible());
+        QVERIFY(!QToolTip::isVisible());
+
+        // Off the bar, onto the video: the preview goes.
+        x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2));
+        QTRY_VERIFY(!tip->isVisible());
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
+    }
+
+    void mediaWithoutVideoShowsNoPreview()
+    {
+        auto form = openWindow({fixture(QStringLiteral("audio.m4a"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        form->activateWindow(); // tips show in the active window
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        quorin::test::XWindowProbe x;
+        QSlider *bar = form->TrackBar1;
+        x.moveTo(bar->winId(), barPoint(bar, 0.4));
+        QTest::qWait(1500);
+        QVERIFY(!form->SeekPreview1->isVisible());
+        QTRY_VERIFY(QToolTip::isVisible()); // the bar's own tip, with no preview to cover
+        x.moveTo(bar->winId(), barPoint(bar, 0.6));
+        QTest::qWait(500);
+        QVERIFY(!form->SeekPreview1->isVisible());
+    }
+};
+
+QUORIN_TEST_MAIN(TestSeekPreview)
+#include "tst_seekpreview.moc"

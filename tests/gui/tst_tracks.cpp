@@ -1,0 +1,179 @@
+// The Audio and Subtitles menus with the real engine: what they list, what choosing does, and a
+// subtitle file beside the film or chosen by hand.
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+using quorin::test::fixture;
+using quorin::test::openWindow;
+
+namespace {
+
+// The entries of a menu that stand for tracks (checkable), by text, and the checked one's text.
+QStringList trackEntries(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *entry : menu->actions()) {
+        if (entry->isCheckable())
+            texts << entry->text();
+    }
+    return texts;
+}
+
+QString checkedEntry(const QMenu *menu)
+{
+    for (const QAction *entry : menu->actions()) {
+        if (entry->isChecked())
+            return entry->text();
+    }
+    return {};
+}
+
+QAction *entryContaining(const QMenu *menu, const QString &text)
+{
+    for (QAction *entry : menu->actions()) {
+        if (entry->text().contains(text))
+            return entry;
+    }
+    return nullptr;
+}
+
+// The share of the video area's lower half that the screen shows near white: the subtitle's
+// letters over a navy picture.
+double subtitleWhite(const QWidget *video)
+{
+    QScreen *screen = video->screen() ? video->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = video->mapToGlobal(QPoint(0, video->height() / 2));
+    const QImage image = screen->grabWindow(0, origin.x(), origin.y(), video->width(), video->height() / 2)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    qint64 white = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            white += qRed(line[x]) > 200 && qGreen(line[x]) > 200 && qBlue(line[x]) > 200;
+    }
+    const qint64 total = qint64(image.width()) * image.height();
+    return total ? double(white) / double(total) : 0;
+}
+
+// The navy picture is on screen: no subtitle unless one is drawn over it.
+bool showsNavy(const QWidget *video)
+{
+    return quorin::test::screenColours(video).litFraction > 0.6;
+}
+
+} // namespace
+
+class TestTracks final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menusComeAfterEveryOtherEntry()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        const QList<QAction *> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 6);
+        QCOMPARE(bar.at(4)->menu(), form->AudioMenu);
+        QCOMPARE(bar.at(5)->menu(), form->SubtitlesMenu);
+        const QList<QAction *> popup = form->PopupMenu1->actions();
+        QCOMPARE(popup.at(popup.size() - 4), form->MenuItem23);
+        QVERIFY(popup.at(popup.size() - 3)->isSeparator());
+        QCOMPARE(popup.at(popup.size() - 2)->menu(), form->AudioMenu);
+        QCOMPARE(popup.at(popup.size() - 1)->menu(), form->SubtitlesMenu);
+        // Nothing open: no track, subtitles off, a file can still be chosen for what comes.
+        QCOMPARE(trackEntries(form->AudioMenu), QStringList());
+        QCOMPARE(trackEntries(form->SubtitlesMenu), QStringList {QStringLiteral("Off")});
+        QCOMPARE(checkedEntry(form->SubtitlesMenu), QStringLiteral("Off"));
+    }
+
+    void listsTheTracksOfAFilmAndChoosesAmongThem()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tracks.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->AudioMenu).size(), 2, quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+        const QStringList audio = trackEntries(form->AudioMenu);
+        QVERIFY2(audio.at(0).contains(QStringLiteral("English")), qPrintable(audio.join(u", ")));
+        QVERIFY2(audio.at(1).contains(QStringLiteral("French")), qPrintable(audio.join(u", ")));
+        QTRY_COMPARE(checkedEntry(form->AudioMenu), audio.at(0));
+        const QStringList subtitles = trackEntries(form->SubtitlesMenu);
+        QCOMPARE(subtitles.at(0), QStringLiteral("Off"));
+        QVERIFY2(subtitles.at(1).contains(QStringLiteral("German")), qPrintable(subtitles.join(u", ")));
+
+        // The second audio track: the engine plays it and the menu checks it.
+        const QList<quorin::EngineTrack> tracks = player->AudioTracks();
+        QCOMPARE(tracks.size(), 2);
+        entryContaining(form->AudioMenu, QStringLiteral("French"))->trigger();
+        QTRY_COMPARE(libvlc_audio_get_track(player->PlayerHandle()), tracks.at(1).id);
+        QTRY_COMPARE(checkedEntry(form->AudioMenu), audio.at(1));
+
+        // The German subtitles on screen, then off.
+        entryContaining(form->SubtitlesMenu, QStringLiteral("German"))->trigger();
+        QTRY_VERIFY(libvlc_video_get_spu(player->PlayerHandle()) != quorin::noTrack);
+        QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+        QTRY_COMPARE(checkedEntry(form->SubtitlesMenu), subtitles.at(1));
+        entryContaining(form->SubtitlesMenu, QStringLiteral("Off"))->trigger();
+        QTRY_COMPARE(libvlc_video_get_spu(player->PlayerHandle()), quorin::noTrack);
+        QTRY_COMPARE(checkedEntry(form->SubtitlesMenu), QStringLiteral("Off"));
+        QTRY_VERIFY_WITH_TIMEOUT(showsNavy(player) && subtitleWhite(player) == 0, quorin::test::engineWaitMs);
+        QVERIFY(player->IsPlay());
+    }
+
+    void aSubtitleFileBesideTheFilmIsShownAndListed()
+    {
+        auto form = openWindow({fixture(QStringLiteral("subtitled.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+        QTRY_COMPARE(checkedEntry(form->SubtitlesMenu), trackEntries(form->SubtitlesMenu).at(1));
+        entryContaining(form->SubtitlesMenu, QStringLiteral("Off"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(showsNavy(player) && subtitleWhite(player) == 0, quorin::test::engineWaitMs);
+    }
+
+    void aSubtitleFileChosenByHandIsShownAndListed()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tracks.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+
+        // Answers the dialog as a user would, once it shows.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &answer, [&form] {
+            QFileDialog *dialog = form->SubtitleDialog;
+            if (!dialog || !dialog->isVisible())
+                return;
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            name->setText(fixture(QStringLiteral("subtitles.srt")));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        answer.start(100);
+        form->findChild<QAction *>(QStringLiteral("SubtitleFile"))->trigger();
+        answer.stop();
+
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 3, quorin::test::engineWaitMs);
+        const QList<quorin::EngineTrack> tracks = player->SubtitleTracks();
+        QCOMPARE(tracks.size(), 2);
+        QTRY_COMPARE(libvlc_video_get_spu(player->PlayerHandle()), tracks.at(1).id);
+        QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+    }
+};
+
+QUORIN_TEST_MAIN(TestTracks)
+#include "tst_tracks.moc"

@@ -42,8 +42,10 @@ else
   # Every other test, the lifecycle soak among them, under AddressSanitizer,
   # UndefinedBehaviorSanitizer and LeakSanitizer. The tests' environment carries the options and
   # the list of what the engine, Qt and the graphics stack keep until exit (tests/lsan.supp).
-  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_SANITIZE=ON \
-    -DQUORIN_BUILD_BENCH=OFF
+  # Line tables (-g1) are all that the sanitizers' stacks need: file, line and function of each
+  # frame. Full debug information made this build a fifth slower.
+  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORIN_WERROR=ON \
+    -DQUORIN_SANITIZE=ON -DQUORIN_BUILD_BENCH=OFF
   # Only what this pass runs: each test executable is named after its test (a script test has none).
   mapfile -t sanitized < <(ctest --test-dir build/asan -N -LE 'packaging|script' | sed -n 's/^ *Test *#[0-9]*: //p')
   cmake --build build/asan -j "$jobs" --target "${sanitized[@]}"
@@ -61,8 +63,8 @@ fi
 # out: it starts a helper process after threads exist, which ThreadSanitizer cannot follow.
 if [[ "${QUORIN_SKIP_TSAN:-0}" != 1 ]]; then
   tsan_tests=(tst_backgroundtask tst_player tst_thumbnailrun)
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIN_WERROR=ON -DQUORIN_TSAN=ON \
-    -DQUORIN_BUILD_BENCH=OFF
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORIN_WERROR=ON \
+    -DQUORIN_TSAN=ON -DQUORIN_BUILD_BENCH=OFF
   cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
   rm -rf build/tsan/reports && mkdir -p build/tsan/reports
   # Reports go to files and are judged afterwards: only those with an access of ours fail.

@@ -62,7 +62,7 @@ private:
         if (!form)
             return nullptr;
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
-        if (!QTest::qWaitFor([&] { return p->IsPlay() && p->GetVideoPosInMs() > 300; }, 8000))
+        if (!QTest::qWaitFor([&] { return p->IsPlay() && p->GetVideoPosInMs() > 300; }, quorin::test::engineWaitMs))
             return nullptr;
         if (!QTest::qWaitFor([&] { return m_mpris.registered(mprisService); }, 3000))
             return nullptr;

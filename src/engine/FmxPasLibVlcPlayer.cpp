@@ -142,6 +142,8 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, const QStringList &medi
 {
     cancelResolve();
     m_playingMrl = mrl;
+    m_playedSinceStart = false;
+    m_streamSinceStart = false;
     m_resolvedFrom.clear();
     m_resolvedTitle.clear();
     if (!ensurePlayer())
@@ -467,25 +469,30 @@ void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
     // no engine call on the player, no lock, no widget.
     auto *player = static_cast<TFmxPasLibVlcPlayer *>(self);
     const libvlc_event_type_t type = event->type;
-    const qint64 length = type == libvlc_MediaPlayerLengthChanged ? event->u.media_player_length_changed.new_length : 0;
+    qint64 detail = 0;
+    if (type == libvlc_MediaPlayerLengthChanged)
+        detail = event->u.media_player_length_changed.new_length;
+    else if (type == libvlc_MediaPlayerESAdded)
+        detail = event->u.media_player_es_changed.i_type;
     // Dropped when the control is gone first.
-    quorin::forceQueueStep(player, [player, type, length] { player->reportEngineEvent(type, length); });
+    quorin::forceQueueStep(player, [player, type, detail] { player->reportEngineEvent(type, detail); });
 }
 
-void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 length)
+void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail)
 {
     switch (type) {
     case libvlc_MediaPlayerOpening:
         Q_EMIT mediaPlayerOpening();
         break;
     case libvlc_MediaPlayerLengthChanged:
-        Q_EMIT mediaPlayerLengthChanged(length);
+        Q_EMIT mediaPlayerLengthChanged(detail);
         break;
     case libvlc_MediaPlayerEndReached:
         // Answered here, where the current media is kept, before any receiver hears of the end.
         Q_EMIT mediaPlayerEndReached(currentMediaHasSubItems() || handOnToWebResolver());
         break;
     case libvlc_MediaPlayerPlaying:
+        m_playedSinceStart = true;
         Q_EMIT mediaPlayerPlaying();
         break;
     case libvlc_MediaPlayerPaused:
@@ -499,6 +506,10 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 length)
         Q_EMIT mediaPlayerEncounteredError();
         break;
     case libvlc_MediaPlayerESAdded:
+        if (detail == libvlc_track_audio || detail == libvlc_track_video)
+            m_streamSinceStart = true;
+        Q_EMIT mediaPlayerTracksChanged();
+        break;
     case libvlc_MediaPlayerESDeleted:
     case libvlc_MediaPlayerESSelected:
         Q_EMIT mediaPlayerTracksChanged();

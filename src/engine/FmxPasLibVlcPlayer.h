@@ -73,6 +73,10 @@ public:
     // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
     QString ResolvedFrom() const { return m_resolvedFrom; }
     QString ResolvedTitle() const { return m_resolvedTitle; }
+    // Since the last source was given to the engine, it has reported playing and found a picture or
+    // a sound in it: false for a source that ended or failed without either (a page without video,
+    // a file that the engine cannot read).
+    bool HasPlayedSinceStart() const { return m_playedSinceStart && m_streamSinceStart; }
 
     qint64 GetVideoPosInMs() const;
     void SetVideoPosInMs(qint64 newPos);
@@ -153,7 +157,8 @@ private:
     QString firstSubItemMrl();
     static void onEngineEvent(const libvlc_event_t *event, void *self);
     // Main thread: emits the signal for an engine event (a libvlc_event_e).
-    void reportEngineEvent(int type, qint64 length);
+    // `detail`: the new length for a length change, the kind of track for a track added.
+    void reportEngineEvent(int type, qint64 detail);
     // The current source ended or failed: hands an address that never played to yt-dlp. True when
     // it went there (now or before).
     bool handOnToWebResolver();
@@ -179,4 +184,6 @@ private:
     QString m_playingMrl;
     QString m_resolvedFrom;
     QString m_resolvedTitle;
+    bool m_playedSinceStart = false;
+    bool m_streamSinceStart = false;
 };

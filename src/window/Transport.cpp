@@ -108,7 +108,10 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
         return;
     // The display may sleep again once a film is over; a repeat's new play asks again.
     m_keepAwake->release();
-    if (MenuItem25->isChecked())
+    // A source that ended without ever playing (a page without video and no yt-dlp, a file the
+    // engine cannot read) would end again at once: repeating it would reopen it without end, many
+    // times a second. It stops instead, as without repeat.
+    if (MenuItem25->isChecked() && FmxPasLibVlcPlayer1->HasPlayedSinceStart())
         FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
     else
         FmxPasLibVlcPlayer1->Stop(playerTimeout);

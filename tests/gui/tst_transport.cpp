@@ -165,6 +165,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ended, 1, quorin::test::engineWaitMs);
         if (repeat) {
             QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() < 2000, quorin::test::engineWaitMs);
+            // The replay is a source of its own that plays: its end repeats as well.
+            QTRY_VERIFY_WITH_TIMEOUT(p->HasPlayedSinceStart(), quorin::test::engineWaitMs);
+            p->SetVideoPosInPercent(92);
+            QTRY_COMPARE_WITH_TIMEOUT(ended, 2, quorin::test::engineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() < 2000, quorin::test::engineWaitMs);
         } else {
             QTest::qWait(500);
             QCOMPARE(p->GetState(), plvPlayer_Ended);

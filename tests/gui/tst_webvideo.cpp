@@ -130,9 +130,8 @@ private Q_SLOTS:
     }
 
     // A page without a video, with yt-dlp missing or finding nothing: nothing plays, no message
-    // box, one line on standard error, and the window goes on as ever. Repeat is on: once yt-dlp
-    // had its say the page is not played again; without yt-dlp, repeat plays it again as it plays
-    // any source that ended, and the line is still said once.
+    // box, one line on standard error, and the window goes on as ever. Repeat is on, and the page
+    // is not played again: it never played.
     void aPageWithoutVideoPlaysNothing_data()
     {
         QTest::addColumn<bool>("installed");
@@ -174,8 +173,9 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(line) && lines.first().contains(shown), qPrintable(lines.first()));
         QVERIFY2(!lines.first().contains(QLatin1String("s3cret")), qPrintable(lines.first()));
-        if (installed) // the engine's request and yt-dlp's
-            QCOMPARE(m_http.requestCount(QStringLiteral("/text.html")) - requestsBefore, 2);
+        // The engine's request, and yt-dlp's when it is there. Repeat is on, but a page that never
+        // played is not opened again: it would end again at once, many times a second.
+        QCOMPARE(m_http.requestCount(QStringLiteral("/text.html")) - requestsBefore, installed ? 2 : 1);
         QCOMPARE(player->PlayingMrl(), page);
         QCOMPARE(form->windowTitle(), quorin::captionText(page));
         QVERIFY(form->findChildren<QMessageBox *>().isEmpty());

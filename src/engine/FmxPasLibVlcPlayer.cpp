@@ -297,16 +297,17 @@ bool TFmxPasLibVlcPlayer::currentMediaHasTracks() const
     return count > 0;
 }
 
-void TFmxPasLibVlcPlayer::Stop(int stopTimeOut)
+void TFmxPasLibVlcPlayer::Stop(int stopTimeOut, bool pausedToo)
 {
     cancelResolve();
     m_webFallback->cancel();
-    if (!IsPlay())
+    const auto running = [this, pausedToo] { return IsPlay() || (pausedToo && IsPause()); };
+    if (!running())
         return;
     libvlc_media_player_stop(m_player.get());
     QElapsedTimer waited;
     waited.start();
-    while (IsPlay() && waited.elapsed() < stopTimeOut)
+    while (running() && waited.elapsed() < stopTimeOut)
         QThread::msleep(5);
 }
 
@@ -470,15 +471,19 @@ void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
     auto *player = static_cast<TFmxPasLibVlcPlayer *>(self);
     const libvlc_event_type_t type = event->type;
     qint64 detail = 0;
-    if (type == libvlc_MediaPlayerLengthChanged)
+    int trackId = 0;
+    if (type == libvlc_MediaPlayerLengthChanged) {
         detail = event->u.media_player_length_changed.new_length;
-    else if (type == libvlc_MediaPlayerESAdded)
+    } else if (type == libvlc_MediaPlayerESAdded) {
         detail = event->u.media_player_es_changed.i_type;
+        trackId = event->u.media_player_es_changed.i_id;
+    }
     // Dropped when the control is gone first.
-    quorin::forceQueueStep(player, [player, type, detail] { player->reportEngineEvent(type, detail); });
+    quorin::forceQueueStep(
+        player, [player, type, detail, trackId] { player->reportEngineEvent(type, detail, trackId); });
 }
 
-void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail)
+void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId)
 {
     switch (type) {
     case libvlc_MediaPlayerOpening:
@@ -508,6 +513,8 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail)
     case libvlc_MediaPlayerESAdded:
         if (detail == libvlc_track_audio || detail == libvlc_track_video)
             m_streamSinceStart = true;
+        if (detail == libvlc_track_text)
+            Q_EMIT subtitleTrackAdded(trackId);
         Q_EMIT mediaPlayerTracksChanged();
         break;
     case libvlc_MediaPlayerESDeleted:

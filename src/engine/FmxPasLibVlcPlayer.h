@@ -57,7 +57,8 @@ public:
     void PlayYoutube(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
         int audioSetTimeOut = 1000, int youtubeTimeout = 10000);
     // Stops a playing player and returns once it no longer plays (at most about stopTimeOut ms).
-    void Stop(int stopTimeOut = 1000);
+    // A paused player is stopped too when `pausedToo` is set.
+    void Stop(int stopTimeOut = 1000, bool pausedToo = false);
     void Pause();
     void Resume();
 
@@ -126,6 +127,8 @@ Q_SIGNALS:
     void mediaPlayerEncounteredError();
     // A track of the media was added, removed or chosen.
     void mediaPlayerTracksChanged();
+    // A subtitle track came (one of the media's, or a file added to it), with its id.
+    void subtitleTrackAdded(int id);
 
     // Main thread: the engine player came into being (first play), before it is told to play.
     void enginePlayerCreated();
@@ -158,7 +161,8 @@ private:
     static void onEngineEvent(const libvlc_event_t *event, void *self);
     // Main thread: emits the signal for an engine event (a libvlc_event_e).
     // `detail`: the new length for a length change, the kind of track for a track added.
-    void reportEngineEvent(int type, qint64 detail);
+    // `trackId` is the track of an ES event.
+    void reportEngineEvent(int type, qint64 detail, int trackId);
     // The current source ended or failed: hands an address that never played to yt-dlp. True when
     // it went there (now or before).
     bool handOnToWebResolver();

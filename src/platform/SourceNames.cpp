@@ -61,11 +61,31 @@ bool isAddress(const QString &name)
     return false;
 }
 
+QString withoutUserInfo(const QString &address)
+{
+    if (!isAddress(address))
+        return address;
+    const qsizetype authority = address.indexOf(u':') + 1;
+    if (!address.sliced(authority).startsWith(QStringLiteral("//")))
+        return address;
+    // The authority runs from "//" to the path, query or fragment; its user information, if any,
+    // up to its last "@".
+    qsizetype end = authority + 2;
+    while (end < address.size() && address[end] != u'/' && address[end] != u'?' && address[end] != u'#')
+        ++end;
+    const qsizetype at = address.lastIndexOf(u'@', end - 1);
+    if (at < authority + 2)
+        return address;
+    return address.first(authority + 2) + address.sliced(at + 1);
+}
+
 QString captionText(const QString &filename)
 {
-    const qsizetype cut = isAddress(filename) ? filename.lastIndexOf(u':')
-                                              : std::max(filename.lastIndexOf(u'/'), filename.lastIndexOf(u'\\'));
-    return filename.sliced(cut + 1);
+    // An address's user information (a password, say) is never shown.
+    const QString name = withoutUserInfo(filename);
+    const qsizetype cut
+        = isAddress(name) ? name.lastIndexOf(u':') : std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    return name.sliced(cut + 1);
 }
 
 bool isOpenableShortcutTarget(const QString &target)

@@ -18,8 +18,13 @@ bool beginsWithHttp(const QString &name);
 // "http://x" and "file:///x" are addresses and a drive letter as in "C:\x" is not.
 bool isAddress(const QString &name);
 
-// The window caption for a source: for an address the text after its last colon, slashes
-// included; for a local path its file name, the text after the last "/" or backslash.
+// The address without the user information of its authority ("user:password@"); anything else as
+// it is.
+QString withoutUserInfo(const QString &address);
+
+// The window caption for a source: for an address (without its user information) the text after
+// its last colon, slashes included; for a local path its file name, the text after the last "/"
+// or backslash.
 QString captionText(const QString &filename);
 
 // What opening a source does with its name. ReadShortcut means the name is a shortcut file

@@ -2,6 +2,7 @@
 #include "window/SeekPreviewTip.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/TrackMenus.h"
 #include "window/TListView.h"
 #include "window/TSwitch.h"
 
@@ -207,8 +208,22 @@ void TForm2::buildComponents()
 
     SeekPreview1 = new SeekPreviewTip(this);
     SeekPreview1->hide();
-    m_previewRest = new QTimer(this);
-    m_previewRest->setSingleShot(true);
+}
+
+void TForm2::placePanelRightGroup()
+{
+    // The speed and the volume keep their designed places wherever the panel is wide enough; a
+    // narrower panel (the strip beside it) moves them left together, so that none is cut off,
+    // though never over the Repeat switch.
+    constexpr int designedRight = 860; // the volume control's right edge
+    constexpr int margin = 8;
+    constexpr int gapAfterSwitch = 16;
+    const int room = Panel1->width() - margin - designedRight;
+    const int farthest = Switch1->geometry().right() + 1 + gapAfterSwitch - 552;
+    const int shift = qBound(farthest, qMin(0, room), 0);
+    ComboBox1->move(552 + shift, 65);
+    Label3->move(760 + shift, 15);
+    ComboTrackBar1->move(760 + shift, 40);
 }
 
 void TForm2::buildActions()
@@ -240,7 +255,7 @@ void TForm2::buildMenus()
     // The window keeps its own menu bar; a desktop-wide one would move it out of the window.
     MainMenu1->setNativeMenuBar(false);
 
-    MenuItem1 = MainMenu1->addMenu(QStringLiteral("FIle"));
+    MenuItem1 = MainMenu1->addMenu(QStringLiteral("File"));
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     MenuItem2 = addBoundItem(MenuItem1, QStringLiteral("MenuItem2"), Action1);
     MenuItem21 = addSeparator(MenuItem1, QStringLiteral("MenuItem21"));
@@ -285,6 +300,7 @@ void TForm2::buildMenus()
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("TrackMenusSeparator"));
     PopupMenu1->addMenu(AudioMenu);
     PopupMenu1->addMenu(SubtitlesMenu);
+    m_trackMenus = std::make_unique<TrackMenus>(AudioMenu, SubtitlesMenu);
     RefreshTrackMenus();
 }
 
@@ -303,7 +319,10 @@ QFileDialog *TForm2::subtitleDialog()
     if (!SubtitleDialog) {
         SubtitleDialog = newFileDialog(QStringLiteral("SubtitleDialog"));
         SubtitleDialog->setWindowTitle(QStringLiteral("Open subtitle file"));
-        SubtitleDialog->setNameFilters({QStringLiteral("Subtitles (*.srt *.ass *.ssa *.vtt *.sub *.idx *.smi *.txt)"),
+        QStringList patterns;
+        for (const QString &suffix : TrackMenus::subtitleSuffixes())
+            patterns << QStringLiteral("*.") + suffix;
+        SubtitleDialog->setNameFilters({QStringLiteral("Subtitles (%1)").arg(patterns.join(u' ')),
             QStringLiteral("All files (*)")});
     }
     return SubtitleDialog;

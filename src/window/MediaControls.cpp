@@ -1,8 +1,10 @@
 // The desktop's media controls (MPRIS): each command runs the handler of the button, menu entry or
 // control that does the same, so that the controls, the keep-awake request and the strip follow.
-#include "window/MprisService.h"
-#include "window/MprisValues.h"
-#include "window/SpeedChoices.h"
+#include "window/MediaControls.h"
+
+#include "engine/SpeedChoices.h"
+#include "mpris/MprisService.h"
+#include "mpris/MprisValues.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 
@@ -11,30 +13,88 @@
 
 #include <algorithm>
 
-void TForm2::startMediaControls()
+MediaControls::MediaControls(TForm2 &form)
+    : m_form(form)
+    , m_service(std::make_unique<quorin::MprisService>(*this))
 {
-    m_mediaControls = std::make_unique<quorin::MprisService>(this);
+    quorin::MprisService *service = m_service.get();
+    TFmxPasLibVlcPlayer *player = form.FmxPasLibVlcPlayer1;
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, service, &quorin::MprisService::mediaOpening);
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerLengthChanged, service, &quorin::MprisService::lengthChanged);
+    for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TFmxPasLibVlcPlayer::mediaPlayerPaused,
+             &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
+        connect(player, signal, service, &quorin::MprisService::announceChanges);
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, service, &quorin::MprisService::announceChanges);
+    connect(player, &TFmxPasLibVlcPlayer::seekRequested, service, &quorin::MprisService::announceSeek);
+    connect(form.ComboBox1, &QComboBox::currentIndexChanged, service, &quorin::MprisService::announceChanges);
+    connect(form.ComboTrackBar1, &TComboTrackBar::Change, service, &quorin::MprisService::announceChanges);
 }
 
-bool TForm2::canSeekFromMediaControls() const
+MediaControls::~MediaControls() = default;
+
+void MediaControls::announceChanges()
 {
-    return (FmxPasLibVlcPlayer1->IsPlay() || FmxPasLibVlcPlayer1->IsPause())
-        && FmxPasLibVlcPlayer1->GetVideoLenInMs() > 0;
+    m_service->announceChanges();
 }
 
-void TForm2::playFromMediaControls()
+TFmxPasLibVlcPlayerState MediaControls::playerState() const
 {
-    if (filename.isEmpty())
+    return m_form.FmxPasLibVlcPlayer1->GetState();
+}
+
+QString MediaControls::currentSource() const
+{
+    return m_form.filename;
+}
+
+qint64 MediaControls::positionMs() const
+{
+    return m_form.FmxPasLibVlcPlayer1->GetVideoPosInMs();
+}
+
+qint64 MediaControls::lengthMs() const
+{
+    return m_form.FmxPasLibVlcPlayer1->GetVideoLenInMs();
+}
+
+double MediaControls::rate() const
+{
+    const int index = m_form.ComboBox1->currentIndex();
+    if (index >= 0 && index < int(speedRatesByIndex.size()))
+        return speedRatesByIndex[size_t(index)] / 100.0;
+    const int engineRate = m_form.FmxPasLibVlcPlayer1->GetPlayRate();
+    return engineRate > 0 ? engineRate / 100.0 : 1.0; // no entry chosen: the engine keeps the rate it had
+}
+
+double MediaControls::volume() const
+{
+    return m_form.ComboTrackBar1->Value() / 100.0;
+}
+
+bool MediaControls::canSeek() const
+{
+    const TFmxPasLibVlcPlayer *player = m_form.FmxPasLibVlcPlayer1;
+    return (player->IsPlay() || player->IsPause()) && player->GetVideoLenInMs() > 0;
+}
+
+void MediaControls::play()
+{
+    m_form.guarded([this] { playNow(); });
+}
+
+void MediaControls::playNow()
+{
+    if (m_form.filename.isEmpty())
         return;
-    switch (FmxPasLibVlcPlayer1->GetState()) {
+    switch (m_form.FmxPasLibVlcPlayer1->GetState()) {
     case plvPlayer_Paused:
-        MenuItem6Click();
+        m_form.MenuItem6Click();
         break;
     case plvPlayer_NothingSpecial:
     case plvPlayer_Stopped:
     case plvPlayer_Ended:
     case plvPlayer_Error:
-        Action9Execute();
+        m_form.Action9Execute();
         break;
     case plvPlayer_Opening:
     case plvPlayer_Buffering:
@@ -43,76 +103,102 @@ void TForm2::playFromMediaControls()
     }
 }
 
-void TForm2::playPauseFromMediaControls()
+void MediaControls::pause()
+{
+    m_form.guarded([this] { m_form.MenuItem7Click(); });
+}
+
+void MediaControls::playPause()
 {
     // With nothing opened the button starts the engine on an empty name; a media key does nothing.
-    if (!filename.isEmpty())
-        Action9Execute();
+    m_form.guarded([this] {
+        if (!m_form.filename.isEmpty())
+            m_form.Action9Execute();
+    });
 }
 
-void TForm2::seekFromMediaControls(qint64 offsetUs)
+void MediaControls::stop()
 {
-    if (!canSeekFromMediaControls())
-        return;
-    const qint64 target = std::max<qint64>(0, FmxPasLibVlcPlayer1->GetVideoPosInMs() + offsetUs / 1000);
-    // Past the end lies the next media's start, and there is no next media.
-    if (target > FmxPasLibVlcPlayer1->GetVideoLenInMs())
-        return;
-    SleepTimer = true;
-    FmxPasLibVlcPlayer1->SetVideoPosInMs(target);
-    SleepTimer = false;
+    m_form.guarded([this] { m_form.Action10Execute(); });
 }
 
-void TForm2::setPositionFromMediaControls(qint64 positionUs)
+void MediaControls::seekTo(qint64 targetMs)
 {
-    if (!canSeekFromMediaControls() || positionUs < 0 || positionUs > FmxPasLibVlcPlayer1->GetVideoLenInMs() * 1000)
-        return;
-    SleepTimer = true;
-    FmxPasLibVlcPlayer1->SetVideoPosInMs(positionUs / 1000);
-    SleepTimer = false;
+    m_form.SleepTimer = true;
+    m_form.FmxPasLibVlcPlayer1->SetVideoPosInMs(targetMs);
+    m_form.SleepTimer = false;
 }
 
-void TForm2::setRateFromMediaControls(double rate)
+void MediaControls::seek(qint64 offsetUs)
 {
-    // A rate of 0 is how some clients pause.
-    if (rate == 0.0) {
-        MenuItem7Click();
-        return;
-    }
-    // Chosen in the speed list, which shows it and sets the engine's rate.
-    if (const auto index = quorin::mpris::speedIndexForRate(rate, speedRatesByIndex))
-        ComboBox1->setCurrentIndex(*index);
+    m_form.guarded([this, offsetUs] {
+        if (!canSeek())
+            return;
+        const qint64 target = std::max<qint64>(0, positionMs() + offsetUs / 1000);
+        // Past the end lies the next media's start, and there is no next media.
+        if (target <= lengthMs())
+            seekTo(target);
+    });
 }
 
-void TForm2::setVolumeFromMediaControls(double volume)
+void MediaControls::setPosition(qint64 positionUs)
 {
-    if (const auto value = quorin::mpris::volumeControlValue(volume))
-        ComboTrackBar1->setValue(*value);
+    m_form.guarded([this, positionUs] {
+        if (canSeek() && positionUs >= 0 && positionUs <= lengthMs() * 1000)
+            seekTo(positionUs / 1000);
+    });
 }
 
-QString TForm2::openUriFromMediaControls(const QString &uri)
+void MediaControls::setRate(double rate)
+{
+    m_form.guarded([this, rate] {
+        // A rate of 0 is how some clients pause.
+        if (rate == 0.0) {
+            m_form.MenuItem7Click();
+            return;
+        }
+        // Chosen in the speed list, which shows it and sets the engine's rate.
+        if (const auto index = quorin::mpris::speedIndexForRate(rate, speedRatesByIndex))
+            m_form.ComboBox1->setCurrentIndex(*index);
+    });
+}
+
+void MediaControls::setVolume(double volume)
+{
+    m_form.guarded([this, volume] {
+        if (const auto value = quorin::mpris::volumeControlValue(volume))
+            m_form.ComboTrackBar1->setValue(*value);
+    });
+}
+
+QString MediaControls::openUri(const QString &uri)
 {
     QString error;
-    const QString source = quorin::mpris::sourceFromUri(uri, error);
-    if (source.isEmpty())
-        return error;
-    // Opened as a source handed over by a second start is.
-    filename = source;
-    PlayFilename();
-    return {};
+    m_form.guarded([this, &uri, &error] {
+        const QString source = quorin::mpris::sourceFromUri(uri, error);
+        if (source.isEmpty())
+            return;
+        // Opened as a source handed over by a second start is.
+        m_form.filename = source;
+        m_form.PlayFilename();
+    });
+    return error;
 }
 
-void TForm2::raiseFromMediaControls()
+void MediaControls::raise()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    m_form.guarded([this] {
+        if (m_form.isMinimized())
+            m_form.setWindowState(m_form.windowState() & ~Qt::WindowMinimized);
+        m_form.show();
+        m_form.raise();
+        m_form.activateWindow();
+    });
 }
 
-void TForm2::quitFromMediaControls()
+void MediaControls::quit()
 {
     // Closed as "End" closes it, once the caller has its answer.
-    QTimer::singleShot(0, this, [this] { guarded([this] { MenuItem3Click(); }); });
+    TForm2 *form = &m_form;
+    QTimer::singleShot(0, form, [form] { form->guarded([form] { form->MenuItem3Click(); }); });
 }

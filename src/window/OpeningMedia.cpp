@@ -3,6 +3,7 @@
 #include "platform/ProfileString.h"
 #include "platform/SourceNames.h"
 #include "window/TForm2.h"
+#include "window/TrackMenus.h"
 
 #include <QFileDialog>
 #include <QMimeData>
@@ -67,11 +68,25 @@ void TForm2::FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &
 void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
 {
     QStringList files;
+    QString subtitle;
     if (data && data->hasUrls()) {
         for (const QUrl &url : data->urls()) {
-            if (url.isLocalFile())
+            if (!url.isLocalFile())
+                continue;
+            // A subtitle file joins the film rather than replacing it.
+            if (TrackMenus::isSubtitleFile(url.toLocalFile())) {
+                if (subtitle.isEmpty())
+                    subtitle = url.toLocalFile();
+            } else {
                 files.append(url.toLocalFile());
+            }
         }
+    }
+    if (!subtitle.isEmpty() && files.isEmpty()) {
+        // Added to the film that is open, playing or paused; with none, nothing changes.
+        if (FmxPasLibVlcPlayer1->IsPlay() || FmxPasLibVlcPlayer1->IsPause())
+            addSubtitleFile(subtitle);
+        return;
     }
     if (!files.isEmpty())
         filename = files.constFirst();
@@ -82,6 +97,8 @@ void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
     if (filename.isEmpty())
         return;
     FmxPasLibVlcPlayer1->Stop(playerTimeout);
+    // Dropped together with its film: added once that film plays.
+    m_trackMenus->addWhenPlaying(filename, subtitle);
     // Opened after the drop has returned to the platform, which may otherwise wait on a slow source.
     quorin::forceQueueStep(this, [this] { guarded([this] { PlayFilename(); }); });
 }

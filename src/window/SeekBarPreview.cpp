@@ -2,6 +2,7 @@
 // point, with its time, just above the pointer.
 #include "engine/MsTimeToStr.h"
 #include "thumbnails/PreviewPictures.h"
+#include "window/SeekPreview.h"
 #include "window/SeekPreviewTip.h"
 #include "window/TForm2.h"
 
@@ -49,16 +50,16 @@ quorin::PreviewPictures *TForm2::previews()
 {
     // Made when the pointer first comes to the bar: a window that is never pointed at has no
     // preview player, no thread and no snapshot folder for it.
-    if (!m_previews && m_thumbnails) {
-        m_previews = std::make_unique<quorin::PreviewPictures>(*m_thumbnails, snapshotFolder());
-        connect(
-            m_previews.get(), &quorin::PreviewPictures::pictureReady, this, [this](qint64 ms, const QImage &picture) {
-                guarded([this, ms, &picture] { SeekPreviewPictureReady(ms, picture); });
-            });
-        connect(m_previews.get(), &quorin::PreviewPictures::unavailable, this,
+    if (!m_seekPreview->pictures() && m_thumbnails) {
+        auto pictures = std::make_unique<quorin::PreviewPictures>(*m_thumbnails, snapshotFolder());
+        connect(pictures.get(), &quorin::PreviewPictures::pictureReady, this, [this](qint64 ms, const QImage &picture) {
+            guarded([this, ms, &picture] { SeekPreviewPictureReady(ms, picture); });
+        });
+        connect(pictures.get(), &quorin::PreviewPictures::unavailable, this,
             [this] { guarded([this] { TrackBar1MouseLeave(); }); });
+        m_seekPreview->setPictures(std::move(pictures));
     }
-    return m_previews.get();
+    return m_seekPreview->pictures();
 }
 
 void TForm2::TrackBar1MouseEnter()
@@ -66,22 +67,22 @@ void TForm2::TrackBar1MouseEnter()
     // The source opens while the pointer is still on its way to the point it will rest on.
     if (filename.isEmpty() || FmxPasLibVlcPlayer1->GetVideoLenInMs() <= 0 || !previews())
         return;
-    m_previews->setSource(pictureSource());
-    m_previews->prepare();
+    previews()->setSource(pictureSource());
+    previews()->prepare();
 }
 
 void TForm2::TrackBar1MouseMove(QPoint position)
 {
-    m_previewPointer = position;
-    m_previewRest->start(restMs);
+    m_seekPreview->pointer = position;
+    m_seekPreview->rest.start(restMs);
 }
 
 void TForm2::TrackBar1MouseLeave()
 {
-    m_previewRest->stop();
-    m_previewMs = -1;
-    if (m_previews)
-        m_previews->dropRequest();
+    m_seekPreview->rest.stop();
+    m_seekPreview->shownMs = -1;
+    if (quorin::PreviewPictures *pictures = m_seekPreview->pictures())
+        pictures->dropRequest();
     SeekPreview1->hide();
 }
 
@@ -93,28 +94,29 @@ void TForm2::SeekPreviewRest()
         TrackBar1MouseLeave();
         return;
     }
-    m_previews->setSource(pictureSource());
-    if (m_previews->isUnavailable()) {
+    quorin::PreviewPictures *pictures = previews();
+    pictures->setSource(pictureSource());
+    if (pictures->isUnavailable()) {
         TrackBar1MouseLeave();
         return;
     }
-    const int value = sliderValueAt(TrackBar1, m_previewPointer.x());
-    const qint64 exact = qint64(double(value) / double(TrackBar1->maximum()) * double(length));
     // The picture is of the second the preview names.
-    m_previewMs = qBound<qint64>(0, exact, length - 1) / 1000 * 1000;
-    const QImage kept = m_previews->kept(m_previewMs);
+    const qint64 second = SeekPreview::secondAt(
+        sliderValueAt(TrackBar1, m_seekPreview->pointer.x()), TrackBar1->maximum(), length);
+    m_seekPreview->shownMs = second;
+    const QImage kept = pictures->kept(second);
     if (!kept.isNull())
-        SeekPreviewPictureReady(m_previewMs, kept);
+        SeekPreviewPictureReady(second, kept);
     else
-        m_previews->request(m_previewMs);
+        pictures->request(second);
 }
 
 void TForm2::SeekPreviewPictureReady(qint64 ms, const QImage &picture)
 {
     // A picture of a point the pointer has left stays kept but is not shown.
-    if (ms != m_previewMs || !TrackBar1->underMouse())
+    if (ms != m_seekPreview->shownMs || !TrackBar1->underMouse())
         return;
     QToolTip::hideText();
     SeekPreview1->showAt(
-        picture, MsTimeToStr(ms, QStringLiteral("hh:mm:ss")), TrackBar1->mapToGlobal(QPoint(m_previewPointer.x(), 0)));
+        picture, MsTimeToStr(ms, QStringLiteral("hh:mm:ss")), TrackBar1->mapToGlobal(QPoint(m_seekPreview->pointer.x(), 0)));
 }

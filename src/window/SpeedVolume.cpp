@@ -1,8 +1,9 @@
 // The speed list, the volume control and the keep-awake request while media plays.
 #include "platform/KeepAwake.h"
-#include "window/SpeedChoices.h"
+#include "engine/SpeedChoices.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/TrackMenus.h"
 
 #include <QComboBox>
 
@@ -24,6 +25,9 @@ void TForm2::ComboTrackBar1Change()
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying()
 {
     m_keepAwake->request();
+    // A subtitle dropped with its film joins it once the film plays.
+    if (const QString subtitle = m_trackMenus->takeSubtitleFor(filename); !subtitle.isEmpty())
+        addSubtitleFile(subtitle);
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused()

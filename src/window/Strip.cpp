@@ -2,6 +2,7 @@
 #include "platform/BackgroundTask.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailListItems.h"
+#include "window/StripSource.h"
 #include "window/TForm2.h"
 
 #include <QListWidget>
@@ -25,10 +26,19 @@ void TForm2::Thumbnail()
     if (task)
         task->cancel();
     ListView1->clear();
+    m_stripSource->madeOf(pictureSource());
     task = m_thumbnails->startRun(pictureSource(), snapshotFolder(), this,
                                   [this](const quorin::ThumbnailItem &item) {
                                       guarded([this, &item] { quorin::addThumbnailItem(ListView1, item); });
                                   });
+}
+
+void TForm2::stripFollowsSource()
+{
+    // A shown strip of another source is made anew, the old run cancelled; a hidden one is made
+    // when it is next shown. A page found to hold a stream pictures that stream.
+    if (!ListView1->isHidden() && !m_stripSource->shows(pictureSource()))
+        Thumbnail();
 }
 
 QString TForm2::pictureSource() const

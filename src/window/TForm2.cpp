@@ -3,14 +3,20 @@
 #include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
 #include "platform/KeepAwake.h"
-#include "platform/PrivateFolderKeeper.h"
-#include "platform/instance/InstanceStart.h"
-#include "platform/instance/RuntimeFolder.h"
 #include "thumbnails/PreviewPictures.h"
+#include "thumbnails/SnapshotPlace.h"
 #include "thumbnails/ThumbnailEngine.h"
-#include "window/MprisService.h"
+#include "window/FullScreenState.h"
+#include "window/HandoffReport.h"
+#include "window/HandoffTicks.h"
+#include "window/MediaControls.h"
+#include "window/PrivateFolder.h"
+#include "window/SeekPreview.h"
 #include "window/SeekPreviewTip.h"
+#include "window/StripSource.h"
 #include "window/TComboTrackBar.h"
+#include "window/TrackMenus.h"
+#include "window/WheelNotches.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,88 +35,42 @@
 #include <QWheelEvent>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include <ctime>
 #include <exception>
 #include <utility>
-
-namespace {
-
-// Made (0700) and checked when missing, as the program's start does; none, with the reason, when
-// it fails the check.
-std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder(QString &problem)
-{
-    quorin::RuntimeFolder folder;
-    std::string error;
-    if (!folder.open(error)) {
-        problem = QString::fromStdString(error);
-        return nullptr;
-    }
-    return std::make_unique<quorin::PrivateFolderKeeper>(std::move(folder));
-}
-
-} // namespace
 
 TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
-    , m_folderKeeper(openPrivateFolder(m_folderProblem))
-    , m_privateFolder(m_folderKeeper ? m_folderKeeper->path() : QString())
+    , m_privateFolder(std::make_unique<PrivateFolder>())
+    , m_snapshots(std::make_unique<quorin::SnapshotPlace>())
     , m_keepAwake(std::make_unique<quorin::KeepAwake>())
+    , m_handoffTicks(std::make_unique<HandoffTicks>())
+    , m_handoffReport(std::make_unique<HandoffReport>(this))
+    , m_fullScreen(std::make_unique<FullScreenState>())
+    , m_wheel(std::make_unique<WheelNotches>())
+    , m_seekPreview(std::make_unique<SeekPreview>())
+    , m_stripSource(std::make_unique<StripSource>())
 {
-    m_instanceSinceNs = quorin::instanceSinceNs();
-    if (m_instanceSinceNs == 0) { // made without the process entry's start decision (tests do that)
-        timespec now = {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        m_instanceSinceNs = now.tv_sec * 1000000000LL + now.tv_nsec;
-    }
     setObjectName(QStringLiteral("Form2"));
     buildComponents();
     buildActions();
     buildMenus();
     connectHandlers();
-    startMediaControls();
+    m_mediaControls = std::make_unique<MediaControls>(*this);
     // The client area is 984 x 678; the menu bar comes on top of it.
     resize(984, 678 + menuBar()->sizeHint().height());
     guarded([this] { FormCreate(); });
     Timer1->start();
     Timer3->start();
-    if (!m_folderProblem.isEmpty())
+    if (!m_privateFolder->problem().isEmpty())
         QTimer::singleShot(0, this, [this] { showFolderNotice(); });
-}
-
-void TForm2::removeAbandonedSnapshotPlaces()
-{
-    // A window that was killed leaves its snapshot place in the private folder; the window that
-    // holds the lock now is the one that clears such places away.
-    if (!m_folderKeeper || !quorin::SnapshotFolder(m_privateFolder).isPinned())
-        return;
-    const QDir folder(m_privateFolder);
-    for (const QString &name : folder.entryList({QStringLiteral("quorin-snapshots-*")},
-             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
-        if (quorin::SnapshotFolder(folder.filePath(name)).isPinned())
-            QDir(folder.filePath(name)).removeRecursively();
-    }
 }
 
 QString TForm2::snapshotFolder()
 {
-    // A place of this window's own, so that two windows never share a snapshot: a fresh folder
-    // (0700, a name nobody can guess) in the private folder, or in the temporary folder while the
-    // private one cannot be used. Made again should a clean-up have taken it.
-    if (m_snapshotFolder && m_snapshotPlace.stillHolds())
-        return m_snapshotFolder->path();
-    if (m_snapshotFolder) // no longer ours to remove
-        m_snapshotFolder->setAutoRemove(false);
-    const bool privateUsable = m_folderKeeper && quorin::SnapshotFolder(m_privateFolder).isPinned();
-    const QString parent = privateUsable ? m_privateFolder : QDir::tempPath();
-    m_snapshotFolder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/quorin-snapshots-XXXXXX"));
-    m_snapshotPlace
-        = m_snapshotFolder->isValid() ? quorin::SnapshotFolder(m_snapshotFolder->path()) : quorin::SnapshotFolder();
-    // Nowhere safe: the strip's items come without pictures.
-    return m_snapshotPlace.isPinned() ? m_snapshotFolder->path() : QString();
+    // In the private folder, or in the temporary folder while the private one cannot be used.
+    return m_snapshots->path(m_privateFolder->holdsSnapshots() ? m_privateFolder->path() : QDir::tempPath());
 }
 
 void TForm2::showFolderNotice()
@@ -118,8 +78,8 @@ void TForm2::showFolderNotice()
     const QString text = tr("quorin cannot use its private folder: %1.\n\nThis window plays what you open in it, "
                             "but it is on its own: every other start of quorin opens a window of its own "
                             "instead of handing its file to this one.")
-                             .arg(m_folderProblem);
-    qWarning("quorin: %s", qUtf8Printable(m_folderProblem));
+                             .arg(m_privateFolder->problem());
+    qWarning("quorin: %s", qUtf8Printable(m_privateFolder->problem()));
     auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("folderNotice"));
@@ -185,6 +145,11 @@ void TForm2::connectHandlers()
         &TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError);
     onSignal(
         player, &TFmxPasLibVlcPlayer::mediaPlayerTracksChanged, &TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged);
+    // "Open subtitle file…" is offered while a film is open: the menus follow the player's state.
+    for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TFmxPasLibVlcPlayer::mediaPlayerStopped,
+             &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
+        onSignal(player, signal, &TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged);
+    connect(player, &TFmxPasLibVlcPlayer::subtitleTrackAdded, this, [this](int id) { m_trackMenus->subtitleTrackAdded(id); });
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {
         guarded([this] {
@@ -196,13 +161,17 @@ void TForm2::connectHandlers()
     FmxPasLibVlcPlayer1->installEventFilter(this);
     TrackBar1->setMouseTracking(true);
     TrackBar1->installEventFilter(this);
-    onSignal(m_previewRest, &QTimer::timeout, &TForm2::SeekPreviewRest);
+    onSignal(&m_seekPreview->rest, &QTimer::timeout, &TForm2::SeekPreviewRest);
     Panel2->installEventFilter(this);
+    Panel1->installEventFilter(this);
 }
 
 void TForm2::FormCreate()
 {
-    removeAbandonedSnapshotPlaces();
+    // A window that was killed leaves its snapshot place in the private folder; the window that
+    // holds the lock now is the one that clears such places away.
+    if (m_privateFolder->holdsSnapshots())
+        quorin::SnapshotPlace::removeAbandoned(m_privateFolder->path());
     m_thumbnails = std::make_unique<quorin::ThumbnailEngine>();
     FmxPasLibVlcPlayer1->EventsEnable();
     Action2->setChecked(!Panel1->isHidden());
@@ -218,11 +187,9 @@ void TForm2::FormDestroy()
 {
     FmxPasLibVlcPlayer1->EventsDisable();
     // The previews' player belongs to the thumbnail engine's instance: it goes first.
-    m_previews.reset();
+    m_seekPreview->releasePictures();
     // Cancels every run, waits for each to end, then releases the thumbnail engine.
     m_thumbnails.reset();
-    if (m_snapshotFolder && !m_snapshotPlace.stillHolds())
-        m_snapshotFolder->setAutoRemove(false); // what is there now is not ours
     m_keepAwake->release();
 }
 
@@ -261,13 +228,13 @@ bool TForm2::videoAreaEvent(QEvent *event)
     const auto y = static_cast<float>(mouse->position().y());
     switch (type) {
     case QEvent::MouseButtonPress:
-        m_releaseEndsDoubleClick = false;
+        m_fullScreen->releaseEndsDoubleClick = false;
         guarded([=, this] { FmxPasLibVlcPlayer1MouseDown(x, y); });
         return true;
     case QEvent::MouseButtonDblClick:
         guarded([=, this] { FmxPasLibVlcPlayer1MouseDown(x, y); });
         if (mouse->button() == Qt::LeftButton) {
-            m_releaseEndsDoubleClick = true;
+            m_fullScreen->releaseEndsDoubleClick = true;
             guarded([this] { FmxPasLibVlcPlayer1DblClick(); });
         }
         return true;
@@ -279,7 +246,7 @@ bool TForm2::videoAreaEvent(QEvent *event)
         return true;
     case QEvent::MouseButtonRelease: {
         const bool over = FmxPasLibVlcPlayer1->rect().contains(mouse->position().toPoint());
-        const bool endsDoubleClick = std::exchange(m_releaseEndsDoubleClick, false);
+        const bool endsDoubleClick = std::exchange(m_fullScreen->releaseEndsDoubleClick, false);
         if (mouse->button() == Qt::LeftButton && over && !endsDoubleClick)
             guarded([this] { FmxPasLibVlcPlayer1Click(); });
         guarded([this] { FmxPasLibVlcPlayer1MouseUp(); });
@@ -306,6 +273,11 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
             guarded([this] { TrackBar1MouseLeave(); });
         }
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (watched == Panel1) {
+        if (event->type() == QEvent::Resize)
+            placePanelRightGroup();
         return QMainWindow::eventFilter(watched, event);
     }
     const bool onVideo = watched == FmxPasLibVlcPlayer1;

@@ -1,26 +1,21 @@
 #pragma once
 
 #include "engine/FmxPasLibVlcPlayer.h"
-#include "platform/DistinctFailures.h"
-#include "thumbnails/SnapshotFolder.h"
 #include "window/TAction.h"
 #include "window/TListView.h"
 
 #include <QMainWindow>
 #include <QPointF>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 namespace quorin {
 class BackgroundTask;
-class HandoffWatcher;
 class InstanceLock;
 class KeepAwake;
-class MprisService;
 class PreviewPictures;
-class PrivateFolderKeeper;
+class SnapshotPlace;
 class ThumbnailEngine;
 } // namespace quorin
 
@@ -28,15 +23,22 @@ class QComboBox;
 class QFileDialog;
 class QLabel;
 class QMenu;
-class QMessageBox;
 class QMimeData;
 class QSlider;
-class QTemporaryDir;
 class QTimer;
 class QToolButton;
 class TComboTrackBar;
 class TSwitch;
 class SeekPreviewTip;
+struct FullScreenState;
+class HandoffReport;
+class HandoffTicks;
+class MediaControls;
+class PrivateFolder;
+class SeekPreview;
+class StripSource;
+class TrackMenus;
+class WheelNotches;
 
 // The player's one window: its components, its state and every event handler bound to them. The
 // window and its handlers carry the names of the window resource (Action9Execute belongs to
@@ -192,6 +194,8 @@ public:
     // What the strip and the seek-bar preview take their pictures of: the source, or the stream
     // that yt-dlp found in it.
     QString pictureSource() const;
+    // A new source opened: a shown strip of another source is made anew.
+    void stripFollowsSource();
     void ListView1Change();
     void FormCloseQuery(bool &canClose);
 
@@ -202,6 +206,9 @@ public:
     void AudioTrackClick(int id);
     void SubtitleTrackClick(int id);
     void SubtitleFileClick();
+    // Adds a subtitle file to the open film, selected, and lists it by its name; false when no film
+    // is open.
+    bool addSubtitleFile(const QString &path);
     QFileDialog *subtitleDialog();
 
     // SeekBarPreview.cpp: the picture preview while the pointer rests on the seek bar.
@@ -217,20 +224,6 @@ public:
     // The running instance's lock: the receiver takes it again should the private folder be removed.
     void keepInstanceLock(quorin::InstanceLock &lock);
 
-    // MediaControls.cpp: the desktop's media controls (MPRIS on the session bus), each command through
-    // the handler of the button, menu entry or control that does the same. Times in microseconds.
-    bool canSeekFromMediaControls() const;
-    void playFromMediaControls();
-    void playPauseFromMediaControls();
-    void seekFromMediaControls(qint64 offsetUs);
-    void setPositionFromMediaControls(qint64 positionUs);
-    void setRateFromMediaControls(double rate);
-    void setVolumeFromMediaControls(double volume);
-    // Empty when the source opens; otherwise why the URI names no source to open.
-    QString openUriFromMediaControls(const QString &uri);
-    void raiseFromMediaControls();
-    void quitFromMediaControls();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -242,67 +235,37 @@ private:
     void buildActions();
     void buildMenus();
     QFileDialog *newFileDialog(const QString &name);
+    // Keeps the control panel's right-hand group whole when the panel is narrower than designed.
+    void placePanelRightGroup();
     // TForm2.cpp
     void connectHandlers();
     void showError(const QString &message);
     void showFolderNotice();
+    // Where this window's snapshots go: a folder of its own, made again should a clean-up take it.
     QString snapshotFolder();
-    void removeAbandonedSnapshotPlaces();
     bool videoAreaEvent(QEvent *event);
     // WindowBehaviour.cpp
     void setFullScreen(bool on);
     // HandoffReceiver.cpp
     void watchPrivateFolder();
     void queueHandoffTick();
-    void reportHandoffFailures(const QList<quorin::HandoffResult> &failures);
-    void queueHandoffReport(int afterMs);
-    void startHandoffReport();
-    void showHandoffReport();
     bool keepPrivateFolder();
-    // MediaControls.cpp
-    void startMediaControls();
 
+    // The command line, program path first.
     QStringList m_arguments;
-    // Why the private folder cannot be used, if it cannot: the window then runs on its own, told once.
-    QString m_folderProblem;
-    // Made again, with the instance lock, should a clean-up remove it while the window runs.
-    std::unique_ptr<quorin::PrivateFolderKeeper> m_folderKeeper;
-    // The program's own folder, which only this user can reach: hand-offs and snapshots.
-    QString m_privateFolder;
-    // Where this window's snapshots go: a folder of its own (0700, a fresh name), pinned.
-    std::unique_ptr<QTemporaryDir> m_snapshotFolder;
-    quorin::SnapshotFolder m_snapshotPlace;
-    std::unique_ptr<quorin::KeepAwake> m_keepAwake;
+
+    // The window's feature objects, each owning its feature's state.
+    std::unique_ptr<PrivateFolder> m_privateFolder; // hand-offs and snapshots; why it cannot be used
+    std::unique_ptr<quorin::SnapshotPlace> m_snapshots; // this window's own snapshot folder
+    std::unique_ptr<quorin::KeepAwake> m_keepAwake; // the screen kept awake while media plays
+    std::unique_ptr<HandoffTicks> m_handoffTicks; // the receiver's ticks, watcher and start time
+    std::unique_ptr<HandoffReport> m_handoffReport; // the report of hand-offs that failed
+    std::unique_ptr<FullScreenState> m_fullScreen; // the state to restore, the double click's release
+    std::unique_ptr<WheelNotches> m_wheel; // the wheel's turns short of a notch
+    std::unique_ptr<SeekPreview> m_seekPreview; // the seek bar's pictures, rest and shown second
+    std::unique_ptr<TrackMenus> m_trackMenus; // the Audio and Subtitles menus
+    std::unique_ptr<StripSource> m_stripSource; // what the strip's pictures show
+    std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
-    quorin::HandoffWatcher *m_handoffWatcher = nullptr;
-    quorin::DistinctFailures m_handoffFailures;
-    // The one report of hand-offs that could not be opened, while it shows, and what it says;
-    // the failures not yet in it, and whether it is to be brought up to date.
-    QPointer<QMessageBox> m_handoffReport;
-    qsizetype m_handoffFailuresReported = 0;
-    QStringList m_handoffReportLines;
-    qsizetype m_handoffFailuresPending = 0;
-    QStringList m_handoffPendingLines;
-    bool m_handoffReportQueued = false;
-    // When this process became the running instance (ns since the epoch): older hand-offs were
-    // left for an instance that is gone.
-    qint64 m_instanceSinceNs = 0;
-    bool m_inHandoffTick = false;
-    bool m_handoffTickQueued = false;
-    Qt::WindowStates m_stateBeforeFullScreen;
-    // The release that ends a double click reports no click.
-    bool m_releaseEndsDoubleClick = false;
-    // What the wheel turned short of a whole notch (touchpads send many small turns).
-    int m_wheelRemainder = 0;
-    // The seek bar's preview pictures (made with the thumbnail engine), the wait for the pointer
-    // to rest, where it rests and the second it shows, -1 for none.
-    std::unique_ptr<quorin::PreviewPictures> m_previews;
-    QTimer *m_previewRest = nullptr;
-    QPoint m_previewPointer;
-    qint64 m_previewMs = -1;
-    // A refresh of the track menus is queued: a media's opening reports its tracks one by one.
-    bool m_trackMenusRefreshQueued = false;
-    // The window on the session bus, for the desktop's media controls.
-    std::unique_ptr<quorin::MprisService> m_mediaControls;
 };

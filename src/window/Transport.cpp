@@ -4,6 +4,7 @@
 #include "platform/SourceNames.h"
 #include "window/TForm2.h"
 #include "window/TSwitch.h"
+#include "window/TrackMenus.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -39,7 +40,8 @@ void TForm2::MenuItem7Click()
 
 void TForm2::Action10Execute()
 {
-    FmxPasLibVlcPlayer1->Stop(playerTimeout);
+    // A paused player is stopped as a playing one is: Reset always leaves the player stopped.
+    FmxPasLibVlcPlayer1->Stop(playerTimeout, true);
 }
 
 void TForm2::Action4Execute()
@@ -90,6 +92,8 @@ void TForm2::Timer1Timer()
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
 {
     setWindowTitle(quorin::captionText(filename));
+    m_trackMenus->mediaOpening();
+    stripFollowsSource();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time)

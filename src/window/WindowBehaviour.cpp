@@ -1,7 +1,9 @@
 // Window-level behaviour: the control panel, stay-on-top, full screen, Escape, and the pointer
 // gestures on the video area (drag the window, double click to maximize, click to play or pause).
 #include "window/TComboTrackBar.h"
+#include "window/FullScreenState.h"
 #include "window/TForm2.h"
+#include "window/WheelNotches.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -59,10 +61,10 @@ void TForm2::setFullScreen(bool on)
     if (on == isFullScreen())
         return;
     if (on) {
-        m_stateBeforeFullScreen = windowState() & ~Qt::WindowFullScreen;
+        m_fullScreen->beforeFullScreen = windowState() & ~Qt::WindowFullScreen;
         showFullScreen();
     } else {
-        setWindowState(m_stateBeforeFullScreen);
+        setWindowState(m_fullScreen->beforeFullScreen);
     }
 }
 
@@ -124,12 +126,8 @@ void TForm2::FmxPasLibVlcPlayer1DblClick()
 
 void TForm2::FmxPasLibVlcPlayer1MouseWheel(int angleDelta)
 {
-    // One notch is 120; smaller turns add up until they make one.
-    constexpr int notch = 120;
     constexpr int volumePerNotch = 5;
-    m_wheelRemainder += angleDelta;
-    const int notches = m_wheelRemainder / notch;
-    m_wheelRemainder -= notches * notch;
+    const int notches = m_wheel->take(angleDelta);
     if (notches != 0)
         ComboTrackBar1->setValue(ComboTrackBar1->Value() + notches * volumePerNotch);
 }

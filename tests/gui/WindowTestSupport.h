@@ -2,7 +2,11 @@
 
 #include "window/TForm2.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +23,22 @@ inline std::unique_ptr<TForm2> openWindow(const QStringList &arguments = {})
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
     return form;
+}
+
+// Drops `data` onto the video as a drag from a file manager ends: entered, then dropped.
+inline void drop(TForm2 &form, QMimeData *data)
+{
+    QWidget *target = form.FmxPasLibVlcPlayer1;
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(
+        centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDropEvent dropEvent(
+        centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+    QVERIFY(dropEvent.isAccepted());
 }
 
 // The texts of a list's items, in order: what the thumbnail strip shows.

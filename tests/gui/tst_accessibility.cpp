@@ -49,6 +49,46 @@ private Q_SLOTS:
 
     void cleanupTestCase() { m_form.reset(); }
 
+    // With the strip beside it, at the designed size and larger, no control of the panel is cut
+    // off: each one's extent, as a screen reader reports it, lies inside the visible panel.
+    void stripLeavesEveryPanelControlWhole_data()
+    {
+        QTest::addColumn<int>("extraWidth");
+        QTest::newRow("designed size") << 0;
+        QTest::newRow("larger") << 300;
+    }
+
+    void stripLeavesEveryPanelControlWhole()
+    {
+        QFETCH(int, extraWidth);
+        const QSize designed = m_form->size();
+        m_form->resize(designed.width() + extraWidth, designed.height());
+        m_form->Action3->Execute(); // the strip
+        QVERIFY(m_form->ListView1->isVisible());
+        QWidget *panel = m_form->Panel1;
+        QTRY_VERIFY(panel->width() <= m_form->width() - m_form->ListView1->width());
+        QAccessibleInterface *panelFace = QAccessible::queryAccessibleInterface(panel);
+        QVERIFY(panelFace);
+        const QRect visible = panelFace->rect();
+        const QList<QWidget *> controls = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QVERIFY(controls.contains(m_form->ComboTrackBar1));
+        for (QWidget *control : controls) {
+            if (!control->isVisible())
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(face);
+            QVERIFY2(visible.contains(face->rect()), qPrintable(control->objectName()));
+            // and no control covers another
+            for (QWidget *other : controls) {
+                if (other != control && other->isVisible() && !other->geometry().isEmpty())
+                    QVERIFY2(!other->geometry().intersects(control->geometry()),
+                        qPrintable(control->objectName() + u' ' + other->objectName()));
+            }
+        }
+        m_form->Action3->Execute();
+        m_form->resize(designed);
+    }
+
     void namesAndToolTips_data()
     {
         QTest::addColumn<QString>("component");

@@ -22,6 +22,7 @@
 
 using quorin::test::currentMrl;
 using quorin::test::fixture;
+using quorin::test::drop;
 using quorin::test::openWindow;
 
 namespace {
@@ -56,21 +57,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-void drop(TForm2 &form, QMimeData *data)
-{
-    QWidget *target = form.FmxPasLibVlcPlayer1;
-    const QPoint centre = target->rect().center();
-    QDragEnterEvent enter(
-        centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QCOMPARE(enter.dropAction(), Qt::CopyAction);
-    QDropEvent dropEvent(
-        centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropEvent);
-    QVERIFY(dropEvent.isAccepted());
 }
 
 // Answers the open dialog as a user would, once it is on screen.
@@ -135,7 +121,7 @@ private Q_SLOTS:
         QStringList titles;
         for (const QAction *menu : form->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"FIle", "Edit", "Window", "Panel", "Audio", "Subtitles"}));
+        QCOMPARE(titles, QStringList({"File", "Edit", "Window", "Panel", "Audio", "Subtitles"}));
         QCOMPARE(entries(form->MenuItem1), QStringList({"Open", "-", "End"}));
         QCOMPARE(entries(form->MenuItem4),
             QStringList({"Start", "Pause", "Reset", "-", "back", "forward", "-", "[ ] Repeat"}));

@@ -172,10 +172,10 @@ private Q_SLOTS:
         QTest::newRow("Stop while playing") << "Playing"
                                             << "Stop"
                                             << "Stopped";
-        // As the Reset entry: it stops only what plays.
+        // As the Reset entry: a paused player stops too.
         QTest::newRow("Stop while paused") << "Paused"
                                            << "Stop"
-                                           << "Paused";
+                                           << "Stopped";
         QTest::newRow("Next: there is none") << "Playing"
                                              << "Next"
                                              << "Playing";

@@ -151,6 +151,34 @@ private Q_SLOTS:
             QVERIFY(form->ListView1->item(i)->icon().isNull());
     }
 
+    // A new source while the strip shows (a hand-off, a drop, Open): the strip is made of it, the
+    // old run cancelled, and an item seeks the new source.
+    void theStripFollowsANewSource()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        form->Action3->Execute();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        const std::shared_ptr<quorin::BackgroundTask> first = form->task;
+
+        form->filename = fixture(QStringLiteral("audio.m4a")); // as a second start hands it over
+        form->PlayFilename();
+        // Sound alone has no pictures: none of the film's may stay.
+        QTRY_VERIFY_WITH_TIMEOUT(form->task != first, quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
+        for (int i = 0; i < form->ListView1->count(); ++i)
+            QVERIFY(form->ListView1->item(i)->icon().isNull());
+
+        form->filename = fixture(QStringLiteral("video.mp4"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->ListView1->count() == 10 && !form->ListView1->item(9)->icon().isNull(), 20000);
+        QListWidget *list = form->ListView1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
+        QTRY_VERIFY(qAbs(form->FmxPasLibVlcPlayer1->GetVideoPosInPercent() - 50.0f) < 10.0f);
+        QCOMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+    }
+
     void showHideShowKeepsOnlyTheSecondRun()
     {
         auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+using quorin::test::drop;
 using quorin::test::fixture;
 using quorin::test::openWindow;
 
@@ -172,6 +173,77 @@ private Q_SLOTS:
         QCOMPARE(tracks.size(), 2);
         QTRY_COMPARE(libvlc_video_get_spu(player->PlayerHandle()), tracks.at(1).id);
         QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+    }
+
+    // A subtitle file dragged from a file manager onto the film joins it: the film goes on, the
+    // subtitle shows, selected, and the menu names it by its file name.
+    void aDroppedSubtitleJoinsTheFilm_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("withAnotherFile");
+        QTest::newRow("playing") << false << false;
+        QTest::newRow("paused") << true << false;
+        QTest::newRow("playing, dropped with a file that is no subtitle") << false << true;
+    }
+
+    void aDroppedSubtitleJoinsTheFilm()
+    {
+        QFETCH(bool, paused);
+        QFETCH(bool, withAnotherFile);
+        const QString film = fixture(QStringLiteral("tracks.mkv"));
+        auto form = openWindow({film});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+        if (paused) {
+            form->MenuItem7Click();
+            QTRY_VERIFY(player->IsPause());
+        }
+        const QString mrl = quorin::test::currentMrl(player->PlayerHandle());
+
+        // As a file manager offers it: text/uri-list; a film beside it would replace this one.
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls{QUrl::fromLocalFile(fixture(QStringLiteral("subtitles.srt")))};
+        if (withAnotherFile)
+            urls.prepend(QUrl::fromLocalFile(fixture(QStringLiteral("video.mp4"))));
+        data->setUrls(urls);
+        if (withAnotherFile) {
+            // A film and a subtitle together: the film plays, then gets the subtitle.
+            drop(*form, data.get());
+            QTRY_COMPARE_WITH_TIMEOUT(quorin::test::currentMrl(player->PlayerHandle()),
+                QUrl::fromLocalFile(fixture(QStringLiteral("video.mp4"))).toString(QUrl::FullyEncoded),
+                quorin::test::engineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(checkedEntry(form->SubtitlesMenu), QStringLiteral("subtitles.srt"),
+                quorin::test::engineWaitMs);
+            return;
+        }
+        drop(*form, data.get());
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 3, quorin::test::engineWaitMs);
+        QTRY_COMPARE(checkedEntry(form->SubtitlesMenu), QStringLiteral("subtitles.srt"));
+        QCOMPARE(quorin::test::currentMrl(player->PlayerHandle()), mrl);
+        QCOMPARE(form->windowTitle(), QStringLiteral("tracks.mkv"));
+        if (paused) {
+            QVERIFY(player->IsPause());
+            form->MenuItem6Click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+    }
+
+    void aLoneSubtitleDroppedWithNothingOpenChangesNothing()
+    {
+        auto form = openWindow();
+        QVERIFY(form);
+        QVERIFY(!form->findChild<QAction *>(QStringLiteral("SubtitleFile"))->isEnabled());
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(fixture(QStringLiteral("subtitles.srt")))});
+        drop(*form, data.get());
+        QTest::qWait(300);
+        QCOMPARE(form->filename, QString());
+        QCOMPARE(form->windowTitle(), QStringLiteral("no title"));
+        QVERIFY(!form->FmxPasLibVlcPlayer1->IsPlay());
     }
 };
 

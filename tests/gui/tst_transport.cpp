@@ -52,9 +52,12 @@ private Q_SLOTS:
 
         form->Action9->Execute();
         QTRY_VERIFY(p->IsPause());
-        form->Action10->Execute(); // reset while paused does nothing
-        QTest::qWait(200);
-        QVERIFY(p->IsPause());
+        form->Action10->Execute(); // Reset while paused stops, as while playing
+        QCOMPARE(p->GetState(), plvPlayer_Stopped);
+        form->Action9->Execute(); // and the next play starts the media again
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        form->MenuItem7->trigger();
+        QTRY_VERIFY(p->IsPause());
         form->MenuItem6->trigger(); // Start resumes
         QTRY_VERIFY(p->IsPlay());
         form->MenuItem7->trigger(); // Pause

@@ -123,6 +123,17 @@ private Q_SLOTS:
                                      << "";
         QTest::newRow("scheme must begin with a letter") << "1ab:x/y"
                                                          << "y";
+        // The rule applies to the address without its user information: no password on screen.
+        QTest::newRow("address with user and password") << "http://user:secret@host/film.mp4"
+                                                        << "//host/film.mp4";
+        QTest::newRow("address with password and port") << "http://alice:secret@host:8080/x"
+                                                        << "8080/x";
+        QTest::newRow("address with user alone") << "https://user@host"
+                                                 << "//host";
+        QTest::newRow("@ in the path is kept") << "http://host/a@b.mp4"
+                                              << "//host/a@b.mp4";
+        QTest::newRow("@ in the password") << "http://u:p@ss@host/f.mp4"
+                                           << "//host/f.mp4";
         QTest::newRow("path that mentions http:") << "/home/u/http:x.mp4"
                                                   << "http:x.mp4";
         QTest::newRow("empty") << ""

@@ -1,4 +1,4 @@
-#include "window/MprisValues.h"
+#include "mpris/MprisValues.h"
 
 #include "platform/SourceNames.h"
 #include "platform/instance/FileUri.h"

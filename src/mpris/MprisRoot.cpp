@@ -1,9 +1,9 @@
-#include "window/MprisRoot.h"
+#include "mpris/MprisRoot.h"
 
-#include "window/DesktopMimeTypes.h"
-#include "window/MprisService.h"
-#include "window/MprisValues.h"
-#include "window/TForm2.h"
+#include "mpris/DesktopMimeTypes.h"
+#include "mpris/MprisService.h"
+#include "mpris/MprisTarget.h"
+#include "mpris/MprisValues.h"
 
 namespace quorin {
 
@@ -35,14 +35,12 @@ QStringList MprisRoot::supportedMimeTypes() const
 
 void MprisRoot::Raise()
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form] { form->raiseFromMediaControls(); });
+    m_service->target().raise();
 }
 
 void MprisRoot::Quit()
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form] { form->quitFromMediaControls(); });
+    m_service->target().quit();
 }
 
 } // namespace quorin

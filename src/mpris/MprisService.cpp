@@ -1,13 +1,10 @@
-#include "window/MprisService.h"
+#include "mpris/MprisService.h"
 
-#include "window/MprisPlayer.h"
-#include "window/MprisRoot.h"
-#include "window/MprisValues.h"
-#include "window/SpeedChoices.h"
-#include "window/TComboTrackBar.h"
-#include "window/TForm2.h"
+#include "mpris/MprisPlayer.h"
+#include "mpris/MprisRoot.h"
+#include "mpris/MprisTarget.h"
+#include "mpris/MprisValues.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -34,8 +31,8 @@ QString nextConnectionName()
 
 } // namespace
 
-MprisService::MprisService(TForm2 *form)
-    : m_form(form)
+MprisService::MprisService(MprisTarget &target)
+    : m_target(target)
     , m_connectionName(nextConnectionName())
     , m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
 {
@@ -51,20 +48,6 @@ MprisService::MprisService(TForm2 *form)
         qWarning("quorin: the media controls' object cannot be registered on the session bus");
         return;
     }
-
-    TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
-    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, this, &MprisService::mediaOpening);
-    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerLengthChanged, this, [this](qint64 time) {
-        m_trackLengthMs = time;
-        announceChanges();
-    });
-    for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TFmxPasLibVlcPlayer::mediaPlayerPaused,
-             &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
-        connect(player, signal, this, &MprisService::announceChanges);
-    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, this, &MprisService::announceChanges);
-    connect(player, &TFmxPasLibVlcPlayer::seekRequested, this, &MprisService::announceSeek);
-    connect(form->ComboBox1, &QComboBox::currentIndexChanged, this, &MprisService::announceChanges);
-    connect(form->ComboTrackBar1, &TComboTrackBar::Change, this, &MprisService::announceChanges);
 
     requestName(mpris::serviceName);
 }
@@ -123,22 +106,17 @@ QVariantMap MprisService::metadata() const
 
 QVariantMap MprisService::announcedProperties() const
 {
-    const TFmxPasLibVlcPlayer *player = m_form->FmxPasLibVlcPlayer1;
-    const int index = m_form->ComboBox1->currentIndex();
-    double rate = 1.0;
-    if (index >= 0 && index < int(speedRatesByIndex.size()))
-        rate = speedRatesByIndex[size_t(index)] / 100.0;
-    else if (player->GetPlayRate() > 0) // no entry chosen: the engine keeps the rate it had
-        rate = player->GetPlayRate() / 100.0;
-    const bool hasMedia = !m_form->filename.isEmpty();
+    const bool hasMedia = !m_target.currentSource().isEmpty();
     return {
-        {QStringLiteral("PlaybackStatus"), mpris::playbackStatus(player->GetState())},
+        {QStringLiteral("PlaybackStatus"), mpris::playbackStatus(m_target.playerState())},
         {QStringLiteral("Metadata"), metadata()},
-        {QStringLiteral("Rate"), rate},
-        {QStringLiteral("Volume"), m_form->ComboTrackBar1->Value() / 100.0},
+        {QStringLiteral("Rate"), m_target.rate()},
+        {QStringLiteral("Volume"), m_target.volume()},
         {QStringLiteral("CanPlay"), hasMedia},
         {QStringLiteral("CanPause"), hasMedia},
-        {QStringLiteral("CanSeek"), m_form->canSeekFromMediaControls()},
+        {QStringLiteral("CanSeek"), m_target.canSeek()},
+        {QStringLiteral("CanGoNext"), m_target.canGoNext()},
+        {QStringLiteral("CanGoPrevious"), m_target.canGoPrevious()},
     };
 }
 
@@ -146,8 +124,14 @@ void MprisService::mediaOpening()
 {
     // What the caption now shows is the new media's name.
     ++m_trackNumber;
-    m_trackSource = m_form->filename;
+    m_trackSource = m_target.currentSource();
     m_trackLengthMs = 0;
+    announceChanges();
+}
+
+void MprisService::lengthChanged(qint64 lengthMs)
+{
+    m_trackLengthMs = lengthMs;
     announceChanges();
 }
 
@@ -171,10 +155,9 @@ void MprisService::announceChanges()
 void MprisService::announceSeek(qint64 targetMs)
 {
     // A seek of a player that holds no open media goes nowhere.
-    const TFmxPasLibVlcPlayer *player = m_form->FmxPasLibVlcPlayer1;
-    const qint64 lengthMs = player->GetVideoLenInMs();
-    if (!m_player || !(player->IsPlay() || player->IsPause()) || lengthMs <= 0)
+    if (!m_player || !m_target.canSeek())
         return;
+    const qint64 lengthMs = m_target.lengthMs();
     Q_EMIT m_player->Seeked(std::clamp<qint64>(targetMs, 0, lengthMs) * 1000);
 }
 

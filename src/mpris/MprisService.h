@@ -5,11 +5,11 @@
 #include <QVariantMap>
 
 class QDBusPendingCallWatcher;
-class TForm2;
 
 namespace quorin {
 
 class MprisPlayer;
+class MprisTarget;
 
 // The window as the desktop's media controls see it (MPRIS: media keys, the panels' players, phone
 // remotes): the player object on a session-bus connection of the window's own, under the name
@@ -23,10 +23,10 @@ class MprisService final : public QObject
     Q_DISABLE_COPY_MOVE(MprisService)
 
 public:
-    explicit MprisService(TForm2 *form);
+    explicit MprisService(MprisTarget &target);
     ~MprisService() override;
 
-    TForm2 *form() const { return m_form; }
+    MprisTarget &target() const { return m_target; }
     QDBusConnection bus() const { return m_bus; }
     // The name the window answers to on the bus; empty until the bus has granted it.
     QString busName() const { return m_busName; }
@@ -38,14 +38,19 @@ public:
     // follow from the rate and the Seeked signal).
     QVariantMap announcedProperties() const;
 
+    // A new media opens: a new track id, with the source the window now names.
+    void mediaOpening();
+    void lengthChanged(qint64 lengthMs);
+    // Tells the bus of every announced property whose value changed since the last time.
+    void announceChanges();
+    // A seek was asked for: clients hear where it took the position.
+    void announceSeek(qint64 targetMs);
+
 private:
     void requestName(const QString &name);
     void nameRequestFinished(QDBusPendingCallWatcher *watcher, const QString &name);
-    void mediaOpening();
-    void announceChanges();
-    void announceSeek(qint64 targetMs);
 
-    TForm2 *m_form;
+    MprisTarget &m_target;
     QString m_connectionName;
     QDBusConnection m_bus;
     MprisPlayer *m_player = nullptr;

@@ -1,12 +1,10 @@
-#include "window/MprisPlayer.h"
+#include "mpris/MprisPlayer.h"
 
-#include "window/MprisService.h"
-#include "window/MprisValues.h"
-#include "window/SpeedChoices.h"
-#include "window/TComboTrackBar.h"
-#include "window/TForm2.h"
+#include "mpris/MprisService.h"
+#include "engine/SpeedChoices.h"
+#include "mpris/MprisTarget.h"
+#include "mpris/MprisValues.h"
 
-#include <QComboBox>
 #include <QDBusError>
 
 #include <algorithm>
@@ -26,13 +24,12 @@ QString MprisPlayer::playbackStatus() const
 
 double MprisPlayer::rate() const
 {
-    return m_service->announcedProperties().value(QStringLiteral("Rate")).toDouble();
+    return m_service->target().rate();
 }
 
 void MprisPlayer::setRate(double rate)
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form, rate] { form->setRateFromMediaControls(rate); });
+    m_service->target().setRate(rate);
 }
 
 QVariantMap MprisPlayer::metadata() const
@@ -42,18 +39,17 @@ QVariantMap MprisPlayer::metadata() const
 
 double MprisPlayer::volume() const
 {
-    return m_service->form()->ComboTrackBar1->Value() / 100.0;
+    return m_service->target().volume();
 }
 
 void MprisPlayer::setVolume(double volume)
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form, volume] { form->setVolumeFromMediaControls(volume); });
+    m_service->target().setVolume(volume);
 }
 
 qlonglong MprisPlayer::position() const
 {
-    return m_service->form()->FmxPasLibVlcPlayer1->GetVideoPosInMs() * 1000;
+    return m_service->target().positionMs() * 1000;
 }
 
 double MprisPlayer::minimumRate() const
@@ -66,9 +62,19 @@ double MprisPlayer::maximumRate() const
     return *std::max_element(speedRatesByIndex.begin(), speedRatesByIndex.end()) / 100.0;
 }
 
+bool MprisPlayer::canGoNext() const
+{
+    return m_service->target().canGoNext();
+}
+
+bool MprisPlayer::canGoPrevious() const
+{
+    return m_service->target().canGoPrevious();
+}
+
 bool MprisPlayer::canPlay() const
 {
-    return !m_service->form()->filename.isEmpty();
+    return !m_service->target().currentSource().isEmpty();
 }
 
 bool MprisPlayer::canPause() const
@@ -78,37 +84,42 @@ bool MprisPlayer::canPause() const
 
 bool MprisPlayer::canSeek() const
 {
-    return m_service->form()->canSeekFromMediaControls();
+    return m_service->target().canSeek();
+}
+
+void MprisPlayer::Next()
+{
+    m_service->target().next();
+}
+
+void MprisPlayer::Previous()
+{
+    m_service->target().previous();
 }
 
 void MprisPlayer::Pause()
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form] { form->MenuItem7Click(); });
+    m_service->target().pause();
 }
 
 void MprisPlayer::PlayPause()
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form] { form->playPauseFromMediaControls(); });
+    m_service->target().playPause();
 }
 
 void MprisPlayer::Stop()
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form] { form->Action10Execute(); });
+    m_service->target().stop();
 }
 
 void MprisPlayer::Play()
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form] { form->playFromMediaControls(); });
+    m_service->target().play();
 }
 
 void MprisPlayer::Seek(qlonglong Offset)
 {
-    TForm2 *form = m_service->form();
-    form->guarded([form, Offset] { form->seekFromMediaControls(Offset); });
+    m_service->target().seek(Offset);
 }
 
 void MprisPlayer::SetPosition(const QDBusObjectPath &TrackId, qlonglong Position)
@@ -116,15 +127,12 @@ void MprisPlayer::SetPosition(const QDBusObjectPath &TrackId, qlonglong Position
     // A position meant for another media (one that has ended since) is stale.
     if (TrackId.path() != m_service->trackPath() || TrackId.path() == mpris::noTrackPath)
         return;
-    TForm2 *form = m_service->form();
-    form->guarded([form, Position] { form->setPositionFromMediaControls(Position); });
+    m_service->target().setPosition(Position);
 }
 
 void MprisPlayer::OpenUri(const QString &Uri, const QDBusMessage &call)
 {
-    TForm2 *form = m_service->form();
-    QString error;
-    form->guarded([form, &Uri, &error] { error = form->openUriFromMediaControls(Uri); });
+    const QString error = m_service->target().openUri(Uri);
     if (error.isEmpty())
         return;
     call.setDelayedReply(true);

@@ -11,7 +11,7 @@ class MprisService;
 
 // org.mpris.MediaPlayer2.Player: the transport, the position, the speed and the volume of the
 // window's player. Each command runs the window's handler for it (the ones its buttons, menu
-// entries and controls run), inside the window's error guard.
+// entries and controls run), through the service's target.
 class MprisPlayer final : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -46,9 +46,9 @@ public:
     qlonglong position() const;
     double minimumRate() const;
     double maximumRate() const;
-    // One media at a time: there is no next or previous one.
-    bool canGoNext() const { return false; }
-    bool canGoPrevious() const { return false; }
+    // Whether the player has a next or previous source to go to.
+    bool canGoNext() const;
+    bool canGoPrevious() const;
     // While there is a current media.
     bool canPlay() const;
     bool canPause() const;
@@ -56,8 +56,8 @@ public:
     bool canControl() const { return true; }
 
 public Q_SLOTS:
-    void Next() { }
-    void Previous() { }
+    void Next();
+    void Previous();
     void Pause();
     void PlayPause();
     void Stop();

@@ -1,0 +1,35 @@
+#include "window/PrivateFolder.h"
+
+#include "platform/PrivateFolderKeeper.h"
+#include "platform/instance/RuntimeFolder.h"
+#include "thumbnails/SnapshotFolder.h"
+
+namespace {
+
+// Made (0700) and checked when missing, as the program's start does; none, with the reason, when
+// it fails the check.
+std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder(QString &problem)
+{
+    quorin::RuntimeFolder folder;
+    std::string error;
+    if (!folder.open(error)) {
+        problem = QString::fromStdString(error);
+        return nullptr;
+    }
+    return std::make_unique<quorin::PrivateFolderKeeper>(std::move(folder));
+}
+
+} // namespace
+
+PrivateFolder::PrivateFolder()
+    : m_keeper(openPrivateFolder(m_problem))
+    , m_path(m_keeper ? m_keeper->path() : QString())
+{
+}
+
+PrivateFolder::~PrivateFolder() = default;
+
+bool PrivateFolder::holdsSnapshots() const
+{
+    return m_keeper && quorin::SnapshotFolder(m_path).isPinned();
+}

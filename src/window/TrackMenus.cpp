@@ -1,0 +1,126 @@
+#include "window/TrackMenus.h"
+
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <utility>
+
+namespace {
+
+// Entries that show a track and are checked when it is the current one; one of them at a time.
+void addTrackEntries(QMenu *menu, QActionGroup *group, const QList<quorin::EngineTrack> &tracks, int current,
+    const std::function<void(int)> &choose)
+{
+    for (const quorin::EngineTrack &track : tracks) {
+        QAction *entry = menu->addAction(track.name.isEmpty() ? QStringLiteral("Track %1").arg(track.id) : track.name);
+        entry->setCheckable(true);
+        entry->setChecked(track.id == current);
+        entry->setActionGroup(group);
+        QObject::connect(entry, &QAction::triggered, menu, [choose, id = track.id] { choose(id); });
+    }
+}
+
+// Empties a menu of its entries and of the group that kept them exclusive.
+QActionGroup *clearedMenu(QMenu *menu)
+{
+    menu->clear();
+    qDeleteAll(menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
+    auto *group = new QActionGroup(menu);
+    group->setExclusive(true);
+    return group;
+}
+
+} // namespace
+
+TrackMenus::TrackMenus(QMenu *audio, QMenu *subtitles)
+    : m_audio(audio)
+    , m_subtitles(subtitles)
+{
+}
+
+const QStringList &TrackMenus::subtitleSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
+        QStringLiteral("vtt"), QStringLiteral("sub"), QStringLiteral("idx"), QStringLiteral("smi"), QStringLiteral("txt")};
+    return suffixes;
+}
+
+bool TrackMenus::isSubtitleFile(const QString &path)
+{
+    return subtitleSuffixes().contains(QFileInfo(path).suffix().toLower());
+}
+
+bool TrackMenus::queueRefresh()
+{
+    if (m_refreshQueued)
+        return false;
+    m_refreshQueued = true;
+    return true;
+}
+
+void TrackMenus::mediaOpening()
+{
+    m_fileNames.clear();
+    m_fileNameToCome.clear();
+}
+
+void TrackMenus::subtitleFileAdded(const QString &path)
+{
+    m_fileNameToCome = QFileInfo(path).fileName();
+}
+
+void TrackMenus::subtitleTrackAdded(int id)
+{
+    if (!m_fileNameToCome.isEmpty())
+        m_fileNames.insert(id, std::exchange(m_fileNameToCome, {}));
+}
+
+void TrackMenus::addWhenPlaying(const QString &film, const QString &subtitle)
+{
+    m_waitingFilm = film;
+    m_waitingSubtitle = subtitle;
+}
+
+QString TrackMenus::takeSubtitleFor(const QString &film)
+{
+    if (m_waitingSubtitle.isEmpty() || film != m_waitingFilm)
+        return {};
+    m_waitingFilm.clear();
+    return std::exchange(m_waitingSubtitle, {});
+}
+
+void TrackMenus::fill(const QList<quorin::EngineTrack> &audioTracks, int currentAudio,
+    const QList<quorin::EngineTrack> &givenSubtitleTracks, int currentSubtitle, bool canAddSubtitleFile,
+    const Choices &choices)
+{
+    // A file added to the media is listed by its name, not as the engine's "Track 2".
+    QList<quorin::EngineTrack> subtitleTracks = givenSubtitleTracks;
+    for (quorin::EngineTrack &track : subtitleTracks) {
+        if (const auto name = m_fileNames.constFind(track.id); name != m_fileNames.cend())
+            track.name = *name;
+    }
+
+    m_refreshQueued = false;
+
+    QActionGroup *audio = clearedMenu(m_audio);
+    if (audioTracks.isEmpty())
+        m_audio->addAction(QStringLiteral("No audio track"))->setEnabled(false);
+    addTrackEntries(m_audio, audio, audioTracks, currentAudio, choices.audio);
+
+    QActionGroup *subtitles = clearedMenu(m_subtitles);
+    QAction *off = m_subtitles->addAction(QStringLiteral("Off"));
+    off->setObjectName(QStringLiteral("SubtitlesOff"));
+    off->setCheckable(true);
+    off->setChecked(currentSubtitle == quorin::noTrack);
+    off->setActionGroup(subtitles);
+    QObject::connect(off, &QAction::triggered, m_subtitles, [choose = choices.subtitle] { choose(quorin::noTrack); });
+    if (!subtitleTracks.isEmpty())
+        m_subtitles->addSeparator();
+    addTrackEntries(m_subtitles, subtitles, subtitleTracks, currentSubtitle, choices.subtitle);
+    m_subtitles->addSeparator();
+    QAction *file = m_subtitles->addAction(QStringLiteral("Open subtitle file…"));
+    file->setObjectName(QStringLiteral("SubtitleFile"));
+    file->setEnabled(canAddSubtitleFile);
+    QObject::connect(file, &QAction::triggered, m_subtitles, choices.subtitleFile);
+}

@@ -1,0 +1,10 @@
+#include "window/WheelNotches.h"
+
+int WheelNotches::take(int angleDelta)
+{
+    constexpr int notch = 120;
+    m_remainder += angleDelta;
+    const int notches = m_remainder / notch;
+    m_remainder -= notches * notch;
+    return notches;
+}

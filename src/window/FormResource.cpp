@@ -7,6 +7,9 @@
 #include "window/TSwitch.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -311,6 +314,7 @@ QFileDialog *TForm2::openDialog()
     // over D-Bus once the event loop runs.
     if (!OpenDialog1)
         OpenDialog1 = newFileDialog(QStringLiteral("OpenDialog1"));
+    startWithNoName(OpenDialog1);
     return OpenDialog1;
 }
 
@@ -325,6 +329,7 @@ QFileDialog *TForm2::subtitleDialog()
         SubtitleDialog->setNameFilters({QStringLiteral("Subtitles (%1)").arg(patterns.join(u' ')),
             QStringLiteral("All files (*)")});
     }
+    startWithNoName(SubtitleDialog);
     return SubtitleDialog;
 }
 
@@ -337,5 +342,23 @@ QFileDialog *TForm2::newFileDialog(const QString &name)
     // reaches files outside a sandbox); QUORIN_FILE_DIALOG=qt asks for Qt's own, alike everywhere.
     if (qEnvironmentVariable("QUORIN_FILE_DIALOG") == QLatin1String("qt"))
         dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Qt's own dialog completes a typed name in a pop-up window of its own: Enter accepts the
+    // dialog but would leave that pop-up over the video.
+    connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+            if (completer->popup())
+                completer->popup()->hide();
+        }
+    });
     return dialog;
+}
+
+void TForm2::startWithNoName(QFileDialog *dialog)
+{
+    // Each opening of Qt's own dialog starts with an empty name field: a name typed then is not
+    // added to the last one.
+    if (dialog->isVisible())
+        return;
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->clear();
 }

@@ -235,6 +235,7 @@ private:
     void buildActions();
     void buildMenus();
     QFileDialog *newFileDialog(const QString &name);
+    static void startWithNoName(QFileDialog *dialog);
     // Keeps the control panel's right-hand group whole when the panel is narrower than designed.
     void placePanelRightGroup();
     // TForm2.cpp

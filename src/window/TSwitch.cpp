@@ -21,6 +21,15 @@ void TSwitch::setIsChecked(bool on)
     update();
 }
 
+QColor TSwitch::offKnobColour() const
+{
+    const QColor text = palette().color(QPalette::Text);
+    const QColor base = palette().color(QPalette::Base);
+    // Two thirds of the way from the track to the text: plainly seen, yet lighter than the text.
+    return QColor::fromRgbF(base.redF() + (text.redF() - base.redF()) * 2 / 3,
+        base.greenF() + (text.greenF() - base.greenF()) * 2 / 3, base.blueF() + (text.blueF() - base.blueF()) * 2 / 3);
+}
+
 void TSwitch::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
@@ -35,6 +44,8 @@ void TSwitch::paintEvent(QPaintEvent *event)
     const qreal knob = track.height() - 4;
     const qreal x = m_on ? track.right() - knob - 2 : track.left() + 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::Light));
+    // The knob stands out from its track in either state, in light and dark palettes alike: on
+    // the accent it takes the accent's text colour, off it is the text colour softened.
+    painter.setBrush(m_on ? palette().color(QPalette::HighlightedText) : offKnobColour());
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 }

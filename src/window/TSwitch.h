@@ -20,5 +20,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QColor offKnobColour() const;
+
     bool m_on = false;
 };

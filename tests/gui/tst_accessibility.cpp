@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/TSwitch.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -87,6 +88,50 @@ private Q_SLOTS:
         }
         m_form->Action3->Execute();
         m_form->resize(designed);
+    }
+
+    // The Repeat switch shows its state plainly: the knob stands out from the track, on and off,
+    // in a light and in a dark palette.
+    void repeatSwitchShowsItsState_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("light, off") << false << false;
+        QTest::newRow("light, on") << false << true;
+        QTest::newRow("dark, off") << true << false;
+        QTest::newRow("dark, on") << true << true;
+    }
+
+    void repeatSwitchShowsItsState()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, on);
+        TSwitch control;
+        QPalette palette = control.palette();
+        if (dark) {
+            palette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+            palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+            palette.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+            palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+            palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+        } else {
+            palette.setColor(QPalette::Base, QColor(0xff, 0xff, 0xff));
+            palette.setColor(QPalette::Text, QColor(0x10, 0x10, 0x10));
+            palette.setColor(QPalette::Light, QColor(0xff, 0xff, 0xff));
+        }
+        control.setPalette(palette);
+        control.resize(49, 27);
+        control.setIsChecked(on);
+        const QImage image = control.grab().toImage();
+        // The knob's centre, and the track beside it on the other side.
+        const int middle = image.height() / 2;
+        const int knobX = on ? image.width() - 2 - 2 - 9 : 2 + 2 + 9;
+        const int trackX = on ? 2 + 8 : image.width() - 2 - 8;
+        const QColor knob = image.pixelColor(knobX * image.devicePixelRatio(), middle);
+        const QColor track = image.pixelColor(trackX * image.devicePixelRatio(), middle);
+        const int difference = qAbs(knob.red() - track.red()) + qAbs(knob.green() - track.green())
+            + qAbs(knob.blue() - track.blue());
+        QVERIFY2(difference > 150, qPrintable(QStringLiteral("knob %1, track %2").arg(knob.name(), track.name())));
     }
 
     void namesAndToolTips_data()

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 using quorin::test::currentMrl;
@@ -294,6 +295,43 @@ private Q_SLOTS:
         QVERIFY(form->FmxPasLibVlcPlayer1->IsPause()); // the stop leaves a paused player alone
         QTRY_COMPARE(playingMrl(*form), fileMrl(audio));
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+    }
+
+    // A name typed into Qt's own dialog and taken with Enter: no completion pop-up stays over the
+    // video, and the next opening starts with an empty name.
+    void typedNameLeavesNothingBehind()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), dir.filePath(QStringLiteral("clip one.mp4"))));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), dir.filePath(QStringLiteral("clip two.mp4"))));
+        auto form = openWindow();
+        QVERIFY(form);
+        bool typed = false;
+        answerOpenDialog(*form, [&form, &dir, &typed] {
+            if (std::exchange(typed, true))
+                return;
+            form->OpenDialog1->setDirectory(dir.path());
+            auto *name = form->OpenDialog1->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("clip o"));
+            QTest::qWait(300); // the completion looks the folder up
+            QTest::keyClicks(name, QStringLiteral("ne.mp4"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        form->MenuItem2->trigger();
+        QCOMPARE(form->filename, dir.filePath(QStringLiteral("clip one.mp4")));
+        QTest::qWait(200);
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(!(window->isVisible() && window->windowType() == Qt::Popup), qPrintable(window->objectName()));
+
+        QString nameShown = QStringLiteral("not looked at");
+        answerOpenDialog(*form, [&form, &nameShown] {
+            nameShown = form->OpenDialog1->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            form->OpenDialog1->reject();
+        });
+        form->MenuItem2->trigger();
+        QCOMPARE(nameShown, QString());
     }
 
     void openCommandPlaysAShortcutAsAMediaFile()

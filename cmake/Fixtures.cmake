@@ -83,11 +83,67 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_D
   COMMAND ${CMAKE_COMMAND} -E copy ${QUORIN_FIXTURE_DIR}/subtitles.srt ${QUORIN_FIXTURE_DIR}/subtitled.srt
   DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
   VERBATIM)
+# Audio files as music collections hold them, for the tag reader: tags in several formats, an
+# embedded cover of a colour and size of its own for each (PNG in ID3v2, JPEG in MP4, a front
+# cover after a back cover in FLAC, a picture block in an Ogg comment), and no tags at all.
+set(_tone -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1)
+set(QUORIN_TAG_FIXTURES "")
+foreach(_picture orange:64x64:png red:32x32:png lime:24x24:png blue:40x30:jpg purple:32x32:jpg)
+  string(REPLACE ":" ";" _picture "${_picture}")
+  list(GET _picture 0 _colour)
+  list(GET _picture 1 _size)
+  list(GET _picture 2 _type)
+  add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tags-${_colour}.${_type}
+    COMMAND ${_ff} -f lavfi -i color=c=${_colour}:s=${_size} -frames:v 1 ${QUORIN_FIXTURE_DIR}/tags-${_colour}.${_type}
+    VERBATIM)
+endforeach()
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tags-cover.mp3
+  COMMAND ${_ff} ${_tone} -i ${QUORIN_FIXTURE_DIR}/tags-orange.png -map 0 -map 1
+                 -c:a libmp3lame -b:a 64k -c:v png -disposition:v attached_pic -id3v2_version 3
+                 -metadata "title=Café at Dawn" -metadata "artist=The Mornings" -metadata "album=First Light"
+                 ${QUORIN_FIXTURE_DIR}/tags-cover.mp3
+  DEPENDS ${QUORIN_FIXTURE_DIR}/tags-orange.png
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tags-plain.flac
+  COMMAND ${_ff} ${_tone} -c:a flac
+                 -metadata "title=Plain Song" -metadata "artist=Nobody Known" -metadata "album=Ünicode Street"
+                 ${QUORIN_FIXTURE_DIR}/tags-plain.flac
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tags-covers.flac
+  COMMAND ${_ff} ${_tone} -i ${QUORIN_FIXTURE_DIR}/tags-red.png -i ${QUORIN_FIXTURE_DIR}/tags-orange.png
+                 -map 0 -map 1 -map 2 -c:a flac -c:v png -disposition:v attached_pic
+                 -metadata:s:v:0 "comment=Cover (back)" -metadata:s:v:1 "comment=Cover (front)"
+                 -metadata "title=Two Sides" ${QUORIN_FIXTURE_DIR}/tags-covers.flac
+  DEPENDS ${QUORIN_FIXTURE_DIR}/tags-red.png ${QUORIN_FIXTURE_DIR}/tags-orange.png
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tags-cover.m4a
+  COMMAND ${_ff} ${_tone} -i ${QUORIN_FIXTURE_DIR}/tags-blue.jpg -map 0 -map 1
+                 -c:a aac -b:a 64k -c:v copy -disposition:v attached_pic
+                 -metadata "title=Blue Hour" -metadata "artist=Evening Set" -metadata "album=Late"
+                 ${QUORIN_FIXTURE_DIR}/tags-cover.m4a
+  DEPENDS ${QUORIN_FIXTURE_DIR}/tags-blue.jpg
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tags-cover.opus
+  COMMAND sh -c "\"$0\" -nostdin -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 -c:a libopus -b:a 32k -metadata 'title=Green Room' -metadata 'artist=Ogg Quartet' -metadata 'album=Xiph Sessions' -metadata \"METADATA_BLOCK_PICTURE=$(sh \"$1\" \"$2\" 24 24)\" \"$3\""
+          ${FFMPEG_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/flac-picture-block.sh
+          ${QUORIN_FIXTURE_DIR}/tags-lime.png ${QUORIN_FIXTURE_DIR}/tags-cover.opus
+  DEPENDS ${QUORIN_FIXTURE_DIR}/tags-lime.png ${PROJECT_SOURCE_DIR}/cmake/flac-picture-block.sh
+  VERBATIM)
+# No tags and no encoder note: what a ripper without a database leaves.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tags-none.mp3
+  COMMAND ${_ff} ${_tone} -map_metadata -1 -fflags +bitexact -flags:a +bitexact -c:a libmp3lame -b:a 64k
+                 ${QUORIN_FIXTURE_DIR}/tags-none.mp3
+  VERBATIM)
+foreach(_name tags-cover.mp3 tags-plain.flac tags-covers.flac tags-cover.m4a tags-cover.opus tags-none.mp3
+              tags-purple.jpg)
+  list(APPEND QUORIN_TAG_FIXTURES ${QUORIN_FIXTURE_DIR}/${_name})
+endforeach()
+
 add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/tracks.mkv ${QUORIN_FIXTURE_DIR}/subtitled.mp4
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
-  ${QUORIN_FIXTURE_DIR}/tenths.mp4)
+  ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_TAG_FIXTURES})
 
 # Thirty seconds of the same pattern and tone: long enough for jumps of ten seconds both ways.
 add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/video30s.mp4

@@ -8,7 +8,7 @@ set -euo pipefail
 # libvlc-bin writes the engine's plugin cache (plugins.dat); libvlc5 only recommends it, and without
 # it every engine start opens all of the ~400 plugins (25 times slower).
 packages=(g++ cmake ninja-build lld pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
-          libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libegl-dev)
+          libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libegl-dev libtag1-dev)
 if [[ "${1:-}" == "--test" ]]; then
   # clang-14 and its runtime libraries (libFuzzer) for scripts/fuzz.sh.
   # file: CPack's dependency scan of the .deb. The portal platform theme: the open dialog's test.

@@ -86,7 +86,7 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_D
 # Audio files as music collections hold them, for the tag reader: tags in several formats, an
 # embedded cover of a colour and size of its own for each (PNG in ID3v2, JPEG in MP4, a front
 # cover after a back cover in FLAC, a picture block in an Ogg comment), and no tags at all.
-set(_tone -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1)
+set(_tone -f lavfi -i sine=frequency=440:sample_rate=48000:duration=6)
 set(QUORIN_TAG_FIXTURES "")
 foreach(_picture orange:64x64:png red:32x32:png lime:24x24:png blue:40x30:jpg purple:32x32:jpg)
   string(REPLACE ":" ";" _picture "${_picture}")

@@ -441,6 +441,22 @@ bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
     return libvlc_media_player_add_slave(m_player.get(), libvlc_media_slave_type_subtitle, uri.constData(), true) == 0;
 }
 
+bool TFmxPasLibVlcPlayer::HasVideo() const
+{
+    // The engine counts its "disable" entry too: one video track makes 2.
+    return m_player && !m_lane->isBusy() && libvlc_video_get_track_count(m_player.get()) > 0;
+}
+
+QString TFmxPasLibVlcPlayer::MediaMeta(libvlc_meta_t meta) const
+{
+    if (!m_media || m_lane->isBusy())
+        return {};
+    char *value = libvlc_media_get_meta(m_media.get(), meta);
+    const QString text = QString::fromUtf8(value);
+    libvlc_free(value);
+    return text;
+}
+
 void TFmxPasLibVlcPlayer::EventsEnable()
 {
     EventsDisable();

@@ -105,6 +105,11 @@ public:
     // it to or the engine refuses it.
     bool AddSubtitleFile(const QString &path);
 
+    // Whether the playing media shows a picture: false for sound alone (and with nothing open).
+    bool HasVideo() const;
+    // The media's title, artist and album as the engine read them; empty where it found none.
+    QString MediaMeta(libvlc_meta_t meta) const;
+
     void EventsEnable();
     void EventsDisable();
 

@@ -2,6 +2,35 @@
 
 #include <vector>
 
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace {
+
+// The engine reads tags with TagLib through a plugin that hands TagLib pointers into itself. The
+// engine unloads its plugins when its last instance goes, but TagLib stays loaded in this process
+// (the window reads covers with it), still holding those pointers: the next instance's tag reading
+// would follow them into unloaded code. The plugin is kept loaded for the process's life instead.
+void keepTagPluginLoaded()
+{
+#ifdef __linux__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Dl_info engine = {};
+        if (dladdr(reinterpret_cast<void *>(&libvlc_new), &engine) == 0 || !engine.dli_fname)
+            return;
+        QByteArray folder(engine.dli_fname);
+        folder.truncate(folder.lastIndexOf('/') + 1);
+        // Where the engine's plugins sit beside its library; none there is no fault.
+        const QByteArray plugin = folder + "vlc/plugins/meta_engine/libtaglib_plugin.so";
+        dlopen(plugin.constData(), RTLD_LAZY | RTLD_NODELETE);
+    });
+#endif
+}
+
+} // namespace
+
 QStringList TPasLibVlc::standardArguments()
 {
     return {
@@ -48,6 +77,7 @@ libvlc_instance_t *TPasLibVlc::Handle()
     for (const QByteArray &argument : utf8)
         argv.push_back(argument.constData());
 
+    keepTagPluginLoaded();
     m_instance.reset(libvlc_new(static_cast<int>(argv.size()), argv.data()));
     return m_instance.get();
 }

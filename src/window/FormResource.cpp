@@ -1,4 +1,5 @@
 // The window's components, actions and menus with their settings, as the designer left them.
+#include "window/AudioView.h"
 #include "window/SeekPreviewTip.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
@@ -125,6 +126,7 @@ void TForm2::buildComponents()
         QStringLiteral("Click to play or pause, double click to maximize or restore, drag to move the window, "
                        "right click for the menu"));
     panel2Layout->addWidget(FmxPasLibVlcPlayer1, 1);
+    AudioView1 = new AudioView(FmxPasLibVlcPlayer1);
 
     Panel1 = new QWidget(Panel2);
     Panel1->setObjectName(QStringLiteral("Panel1"));

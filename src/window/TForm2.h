@@ -30,6 +30,7 @@ class QToolButton;
 class TComboTrackBar;
 class TSwitch;
 class SeekPreviewTip;
+class AudioView;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -77,6 +78,8 @@ public:
     QTimer *Timer3 = nullptr;
     // The picture preview above the seek bar.
     SeekPreviewTip *SeekPreview1 = nullptr;
+    // Over the video area while sound alone plays: its cover, or its title, artist and album.
+    AudioView *AudioView1 = nullptr;
 
     TAction *Action1 = nullptr;
     TAction *Action2 = nullptr;
@@ -210,6 +213,9 @@ public:
     // is open.
     bool addSubtitleFile(const QString &path);
     QFileDialog *subtitleDialog();
+
+    // AudioOnly.cpp: what the video area shows while sound alone plays.
+    void RefreshAudioView();
 
     // SeekBarPreview.cpp: the picture preview while the pointer rests on the seek bar.
     quorin::PreviewPictures *previews();

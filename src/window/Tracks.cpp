@@ -19,6 +19,8 @@ void TForm2::RefreshTrackMenus()
             [this](int id) { guarded([this, id] { SubtitleTrackClick(id); }); },
             [this] { guarded([this] { SubtitleFileClick(); }); },
         });
+    // The tracks tell whether a picture comes.
+    RefreshAudioView();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged()

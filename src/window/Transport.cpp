@@ -3,6 +3,7 @@
 #include "platform/KeepAwake.h"
 #include "platform/SourceNames.h"
 #include "window/TForm2.h"
+#include "window/AudioView.h"
 #include "window/TSwitch.h"
 #include "window/TrackMenus.h"
 
@@ -93,6 +94,7 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
 {
     setWindowTitle(quorin::captionText(filename));
     m_trackMenus->mediaOpening();
+    AudioView1->clear();
     stripFollowsSource();
 }
 

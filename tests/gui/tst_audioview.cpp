@@ -1,0 +1,96 @@
+// Sound without a picture: the video area shows the cover art, or the title, artist and album,
+// never a black area; a film shows its own picture.
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "window/AudioView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+using quorin::test::fixture;
+using quorin::test::openWindow;
+
+namespace {
+
+// The share of the video area that the screen shows in the cover's orange (#ffa500).
+double orangeShare(const QWidget *video)
+{
+    QScreen *screen = video->screen() ? video->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = video->mapToGlobal(QPoint(0, 0));
+    const QImage image = screen->grabWindow(0, origin.x(), origin.y(), video->width(), video->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    qint64 orange = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            orange += qRed(line[x]) > 220 && qAbs(qGreen(line[x]) - 165) < 30 && qBlue(line[x]) < 60;
+    }
+    return image.isNull() ? 0.0 : double(orange) / double(image.width() * image.height());
+}
+
+} // namespace
+
+class TestAudioView final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anEmbeddedCoverFillsTheVideoArea()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tags-cover.mp3"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->isVisible(), quorin::test::engineWaitMs);
+        QVERIFY(form->AudioView1->showsCover());
+        // A square cover scaled to the area's height: more than half of a 16:10-ish area.
+        QTRY_VERIFY_WITH_TIMEOUT(orangeShare(form->FmxPasLibVlcPlayer1) > 0.4, quorin::test::engineWaitMs);
+        QCOMPARE(form->windowTitle(), QStringLiteral("tags-cover.mp3"));
+    }
+
+    void withoutACoverTheTagsShow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("texts");
+        QTest::newRow("tagged FLAC") << "tags-plain.flac"
+                                     << "Plain Song\nNobody Known\nÜnicode Street";
+        QTest::newRow("untagged MP3: its file name") << "tags-none.mp3"
+                                                     << "tags-none.mp3";
+    }
+
+    void withoutACoverTheTagsShow()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, texts);
+        auto form = openWindow({fixture(file)});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->isVisible(), quorin::test::engineWaitMs);
+        QVERIFY(!form->AudioView1->showsCover());
+        QCOMPARE(form->AudioView1->texts(), texts);
+        // The calm panel, not a black area.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            quorin::test::screenColours(form->FmxPasLibVlcPlayer1).litFraction > 0.9, quorin::test::engineWaitMs);
+        // A click on it still reaches the video area: play or pause.
+        form->Action9->Execute();
+        QTRY_VERIFY(form->FmxPasLibVlcPlayer1->IsPause());
+        QVERIFY(form->AudioView1->isVisible());
+    }
+
+    void aFilmAfterSoundShowsItsPicture()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tags-plain.flac"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->isVisible(), quorin::test::engineWaitMs);
+        form->filename = fixture(QStringLiteral("video.mp4"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->HasVideo(), quorin::test::engineWaitMs);
+        QTest::qWait(300);
+        QVERIFY(!form->AudioView1->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            quorin::test::screenColours(form->FmxPasLibVlcPlayer1).distinctHues >= 4, quorin::test::engineWaitMs);
+    }
+};
+
+QUORIN_TEST_MAIN(TestAudioView)
+#include "tst_audioview.moc"

@@ -139,11 +139,37 @@ foreach(_name tags-cover.mp3 tags-plain.flac tags-covers.flac tags-cover.m4a tag
   list(APPEND QUORIN_TAG_FIXTURES ${QUORIN_FIXTURE_DIR}/${_name})
 endforeach()
 
+# Nine seconds in three named chapters (0, 3 and 6 s), each a solid colour: red, lime, blue.
+file(WRITE ${QUORIN_FIXTURE_DIR}/chapters.txt.in ";FFMETADATA1
+title=Three Parts
+[CHAPTER]
+TIMEBASE=1/1000
+START=0
+END=3000
+title=Intro
+[CHAPTER]
+TIMEBASE=1/1000
+START=3000
+END=6000
+title=Middle
+[CHAPTER]
+TIMEBASE=1/1000
+START=6000
+END=9000
+title=End
+")
+configure_file(${QUORIN_FIXTURE_DIR}/chapters.txt.in ${QUORIN_FIXTURE_DIR}/chapters.txt COPYONLY)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/chapters.mkv
+  COMMAND ${_ff} -filter_complex "color=c=red:s=320x180:r=25:d=3[a];color=c=lime:s=320x180:r=25:d=3[b];color=c=blue:s=320x180:r=25:d=3[c];[a][b][c]concat=n=3:v=1:a=0[v]"
+                 -i ${QUORIN_FIXTURE_DIR}/chapters.txt -map [v] -map_metadata 0 -map_chapters 0
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 ${QUORIN_FIXTURE_DIR}/chapters.mkv
+  DEPENDS ${QUORIN_FIXTURE_DIR}/chapters.txt
+  VERBATIM)
 add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/tracks.mkv ${QUORIN_FIXTURE_DIR}/subtitled.mp4
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
-  ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_TAG_FIXTURES})
+  ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_FIXTURE_DIR}/chapters.mkv ${QUORIN_TAG_FIXTURES})
 
 # Thirty seconds of the same pattern and tone: long enough for jumps of ten seconds both ways.
 add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/video30s.mp4

@@ -15,6 +15,14 @@ struct EngineTrack {
     friend bool operator==(const EngineTrack &, const EngineTrack &) = default;
 };
 
+// One chapter of the playing media: where it starts and how long it lasts (ms), and its name,
+// empty when the media gives none.
+struct EngineChapter {
+    qint64 startMs = 0;
+    qint64 lengthMs = 0;
+    QString name;
+};
+
 // The engine's "disable" entry is not a track: it is left out, and the id it has is this one.
 constexpr int noTrack = -1;
 

@@ -8,6 +8,7 @@
 #include "engine/WebPageFallback.h"
 #include "platform/MainThreadQueue.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -30,6 +31,8 @@ const libvlc_event_type_t engineEvents[] = {
     libvlc_MediaPlayerESAdded,
     libvlc_MediaPlayerESDeleted,
     libvlc_MediaPlayerESSelected,
+    libvlc_MediaPlayerChapterChanged,
+    libvlc_MediaPlayerSnapshotTaken,
 };
 
 } // namespace
@@ -441,6 +444,40 @@ bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
     return libvlc_media_player_add_slave(m_player.get(), libvlc_media_slave_type_subtitle, uri.constData(), true) == 0;
 }
 
+QList<quorin::EngineChapter> TFmxPasLibVlcPlayer::Chapters() const
+{
+    QList<quorin::EngineChapter> chapters;
+    if (!m_player || m_lane->isBusy())
+        return chapters;
+    libvlc_chapter_description_t **descriptions = nullptr;
+    const int count = libvlc_media_player_get_full_chapter_descriptions(m_player.get(), -1, &descriptions);
+    for (int i = 0; i < count && descriptions; ++i) {
+        chapters.append({descriptions[i]->i_time_offset, descriptions[i]->i_duration,
+            QString::fromUtf8(descriptions[i]->psz_name ? descriptions[i]->psz_name : "").trimmed()});
+    }
+    if (descriptions)
+        libvlc_chapter_descriptions_release(descriptions, unsigned(std::max(count, 0)));
+    return chapters;
+}
+
+int TFmxPasLibVlcPlayer::GetChapter() const
+{
+    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_chapter(m_player.get()) : -1;
+}
+
+void TFmxPasLibVlcPlayer::SetChapter(int index)
+{
+    if (m_player && !m_lane->isBusy())
+        libvlc_media_player_set_chapter(m_player.get(), index);
+}
+
+bool TFmxPasLibVlcPlayer::TakeSnapshot(const QString &path)
+{
+    if (!HasVideo())
+        return false;
+    return libvlc_video_take_snapshot(m_player.get(), 0, QFile::encodeName(path).constData(), 0, 0) == 0;
+}
+
 bool TFmxPasLibVlcPlayer::HasVideo() const
 {
     // The engine counts its "disable" entry too: one video track makes 2.
@@ -488,6 +525,13 @@ void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
     const libvlc_event_type_t type = event->type;
     qint64 detail = 0;
     int trackId = 0;
+    if (type == libvlc_MediaPlayerSnapshotTaken) {
+        const QString file = QString::fromLocal8Bit(event->u.media_player_snapshot_taken.psz_filename);
+        quorin::forceQueueStep(player, [player, file] { Q_EMIT player->snapshotTaken(file); });
+        return;
+    }
+    if (type == libvlc_MediaPlayerChapterChanged)
+        detail = event->u.media_player_chapter_changed.new_chapter;
     if (type == libvlc_MediaPlayerLengthChanged) {
         detail = event->u.media_player_length_changed.new_length;
     } else if (type == libvlc_MediaPlayerESAdded) {
@@ -536,6 +580,9 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
     case libvlc_MediaPlayerESDeleted:
     case libvlc_MediaPlayerESSelected:
         Q_EMIT mediaPlayerTracksChanged();
+        break;
+    case libvlc_MediaPlayerChapterChanged:
+        Q_EMIT chapterChanged(int(detail));
         break;
     default:
         break;

@@ -105,6 +105,15 @@ public:
     // it to or the engine refuses it.
     bool AddSubtitleFile(const QString &path);
 
+    // The media's chapters in order (none for most media), the current one's index (-1 for none),
+    // and going to one.
+    QList<quorin::EngineChapter> Chapters() const;
+    int GetChapter() const;
+    void SetChapter(int index);
+    // Asks the video output to write the picture it shows as a PNG at the video's own size to
+    // `path`; the file is there once snapshotTaken names it. False without a picture.
+    bool TakeSnapshot(const QString &path);
+
     // Whether the playing media shows a picture: false for sound alone (and with nothing open).
     bool HasVideo() const;
     // The media's title, artist and album as the engine read them; empty where it found none.
@@ -134,6 +143,10 @@ Q_SIGNALS:
     void mediaPlayerTracksChanged();
     // A subtitle track came (one of the media's, or a file added to it), with its id.
     void subtitleTrackAdded(int id);
+    // Playback went on to the chapter of that index.
+    void chapterChanged(int index);
+    // The video output wrote a snapshot to `path`.
+    void snapshotTaken(const QString &path);
 
     // Main thread: the engine player came into being (first play), before it is told to play.
     void enginePlayerCreated();

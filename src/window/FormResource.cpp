@@ -1,5 +1,9 @@
 // The window's components, actions and menus with their settings, as the designer left them.
 #include "window/AudioView.h"
+#include "window/ChapterList.h"
+#include "window/ChapterTicks.h"
+#include "window/VideoNotice.h"
+#include "window/FolderNavigation.h"
 #include "window/SeekPreviewTip.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
@@ -211,6 +215,9 @@ void TForm2::buildComponents()
     Timer2 = makeTimer(this, QStringLiteral("Timer2"), 300);
     Timer3 = makeTimer(this, QStringLiteral("Timer3"), 500);
 
+    ChapterTicks1 = new ChapterTicks(TrackBar1);
+    Notice1 = new VideoNotice(FmxPasLibVlcPlayer1);
+    Notice1->hide();
     SeekPreview1 = new SeekPreviewTip(this);
     SeekPreview1->hide();
 }
@@ -271,11 +278,17 @@ void TForm2::buildMenus()
     MenuItem6 = addPlainItem(MenuItem4, QStringLiteral("MenuItem6"), QStringLiteral("Start"));
     MenuItem7 = addPlainItem(MenuItem4, QStringLiteral("MenuItem7"), QStringLiteral("Pause"));
     MenuItem26 = addBoundItem(MenuItem4, QStringLiteral("MenuItem26"), Action10);
+    NextInFolder = addPlainItem(MenuItem4, QStringLiteral("NextInFolder"), QStringLiteral("Next in folder"));
+    PreviousInFolder
+        = addPlainItem(MenuItem4, QStringLiteral("PreviousInFolder"), QStringLiteral("Previous in folder"));
+    m_folder = std::make_unique<FolderNavigation>(NextInFolder, PreviousInFolder);
     MenuItem20 = addSeparator(MenuItem4, QStringLiteral("MenuItem20"));
     MenuItem9 = addBoundItem(MenuItem4, QStringLiteral("MenuItem9"), Action4);
     MenuItem10 = addBoundItem(MenuItem4, QStringLiteral("MenuItem10"), Action5);
     MenuItem19 = addSeparator(MenuItem4, QStringLiteral("MenuItem19"));
     MenuItem25 = addBoundItem(MenuItem4, QStringLiteral("MenuItem25"), Action8);
+    MenuItem4->addSeparator()->setObjectName(QStringLiteral("SnapshotSeparator"));
+    SnapshotItem = addPlainItem(MenuItem4, QStringLiteral("SnapshotItem"), QStringLiteral("Snapshot"));
 
     MenuItem11 = MainMenu1->addMenu(QStringLiteral("Window"));
     MenuItem11->setObjectName(QStringLiteral("MenuItem11"));
@@ -296,6 +309,10 @@ void TForm2::buildMenus()
     MenuItem18 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem18"), Action3);
     MenuItem22 = addSeparator(PopupMenu1, QStringLiteral("MenuItem22"));
     MenuItem23 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem23"), Action8);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("FolderSeparator"));
+    PopupMenu1->addAction(NextInFolder);
+    PopupMenu1->addAction(PreviousInFolder);
+    PopupMenu1->addAction(SnapshotItem);
 
     // The media's tracks, after every entry above; one menu of each, shown in both places.
     AudioMenu = MainMenu1->addMenu(QStringLiteral("Audio"));
@@ -305,6 +322,10 @@ void TForm2::buildMenus()
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("TrackMenusSeparator"));
     PopupMenu1->addMenu(AudioMenu);
     PopupMenu1->addMenu(SubtitlesMenu);
+    ChaptersMenu = MainMenu1->addMenu(QStringLiteral("Chapters"));
+    ChaptersMenu->setObjectName(QStringLiteral("ChaptersMenu"));
+    PopupMenu1->addMenu(ChaptersMenu);
+    m_chapters = std::make_unique<ChapterList>(ChaptersMenu, ChapterTicks1);
     m_trackMenus = std::make_unique<TrackMenus>(AudioMenu, SubtitlesMenu);
     RefreshTrackMenus();
 }

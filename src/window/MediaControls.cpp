@@ -8,6 +8,7 @@
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QTimer>
 
@@ -28,13 +29,31 @@ MediaControls::MediaControls(TForm2 &form)
     connect(player, &TFmxPasLibVlcPlayer::seekRequested, service, &quorin::MprisService::announceSeek);
     connect(form.ComboBox1, &QComboBox::currentIndexChanged, service, &quorin::MprisService::announceChanges);
     connect(form.ComboTrackBar1, &TComboTrackBar::Change, service, &quorin::MprisService::announceChanges);
+    // Next and previous follow the folder's menu entries.
+    for (QAction *entry : {form.NextInFolder, form.PreviousInFolder})
+        connect(entry, &QAction::changed, service, &quorin::MprisService::announceChanges);
 }
 
 MediaControls::~MediaControls() = default;
 
-void MediaControls::announceChanges()
+bool MediaControls::canGoNext() const
 {
-    m_service->announceChanges();
+    return m_form.NextInFolder->isEnabled();
+}
+
+bool MediaControls::canGoPrevious() const
+{
+    return m_form.PreviousInFolder->isEnabled();
+}
+
+void MediaControls::next()
+{
+    m_form.guarded([this] { m_form.NextInFolderClick(); });
+}
+
+void MediaControls::previous()
+{
+    m_form.guarded([this] { m_form.PreviousInFolderClick(); });
 }
 
 TFmxPasLibVlcPlayerState MediaControls::playerState() const

@@ -25,8 +25,6 @@ public:
     ~MediaControls() override;
 
     quorin::MprisService *service() const { return m_service.get(); }
-    // The folder's neighbours changed: the controls' next and previous follow.
-    void announceChanges();
 
     TFmxPasLibVlcPlayerState playerState() const override;
     QString currentSource() const override;
@@ -35,6 +33,8 @@ public:
     double rate() const override;
     double volume() const override;
     bool canSeek() const override;
+    bool canGoNext() const override;
+    bool canGoPrevious() const override;
 
     void play() override;
     void pause() override;
@@ -45,6 +45,8 @@ public:
     void setRate(double rate) override;
     void setVolume(double volume) override;
     QString openUri(const QString &uri) override;
+    void next() override;
+    void previous() override;
     void raise() override;
     void quit() override;
 

@@ -2,6 +2,7 @@
 // point, with its time, just above the pointer.
 #include "engine/MsTimeToStr.h"
 #include "thumbnails/PreviewPictures.h"
+#include "window/ChapterList.h"
 #include "window/SeekPreview.h"
 #include "window/SeekPreviewTip.h"
 #include "window/TForm2.h"
@@ -98,6 +99,11 @@ void TForm2::SeekPreviewRest()
     pictures->setSource(pictureSource());
     if (pictures->isUnavailable()) {
         TrackBar1MouseLeave();
+        // Sound alone has no picture to show; its chapters are named in the bar's tip.
+        const qint64 at = SeekPreview::secondAt(
+            sliderValueAt(TrackBar1, m_seekPreview->pointer.x()), TrackBar1->maximum(), length);
+        if (!m_chapters->chapters().isEmpty())
+            QToolTip::showText(TrackBar1->mapToGlobal(m_seekPreview->pointer), pointText(at), TrackBar1);
         return;
     }
     // The picture is of the second the preview names.
@@ -111,12 +117,19 @@ void TForm2::SeekPreviewRest()
         pictures->request(second);
 }
 
+QString TForm2::pointText(qint64 ms) const
+{
+    // The time of the point, and the chapter it lies in.
+    const QString time = MsTimeToStr(ms, QStringLiteral("hh:mm:ss"));
+    const QString chapter = m_chapters->nameAt(ms);
+    return chapter.isEmpty() ? time : time + QStringLiteral(" — ") + chapter;
+}
+
 void TForm2::SeekPreviewPictureReady(qint64 ms, const QImage &picture)
 {
     // A picture of a point the pointer has left stays kept but is not shown.
     if (ms != m_seekPreview->shownMs || !TrackBar1->underMouse())
         return;
     QToolTip::hideText();
-    SeekPreview1->showAt(
-        picture, MsTimeToStr(ms, QStringLiteral("hh:mm:ss")), TrackBar1->mapToGlobal(QPoint(m_seekPreview->pointer.x(), 0)));
+    SeekPreview1->showAt(picture, pointText(ms), TrackBar1->mapToGlobal(QPoint(m_seekPreview->pointer.x(), 0)));
 }

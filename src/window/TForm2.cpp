@@ -6,6 +6,9 @@
 #include "thumbnails/PreviewPictures.h"
 #include "thumbnails/SnapshotPlace.h"
 #include "thumbnails/ThumbnailEngine.h"
+#include "window/ChapterList.h"
+#include "window/FolderNavigation.h"
+#include "window/SnapshotRequest.h"
 #include "window/FullScreenState.h"
 #include "window/HandoffReport.h"
 #include "window/HandoffTicks.h"
@@ -51,6 +54,7 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     , m_wheel(std::make_unique<WheelNotches>())
     , m_seekPreview(std::make_unique<SeekPreview>())
     , m_stripSource(std::make_unique<StripSource>())
+    , m_snapshot(std::make_unique<SnapshotRequest>())
 {
     setObjectName(QStringLiteral("Form2"));
     buildComponents();
@@ -116,6 +120,12 @@ void TForm2::connectHandlers()
     onTriggered(MenuItem3, &TForm2::MenuItem3Click);
     onTriggered(MenuItem6, &TForm2::MenuItem6Click);
     onTriggered(MenuItem7, &TForm2::MenuItem7Click);
+    onTriggered(NextInFolder, &TForm2::NextInFolderClick);
+    onTriggered(PreviousInFolder, &TForm2::PreviousInFolderClick);
+    onTriggered(SnapshotItem, &TForm2::SnapshotClick);
+    // Files added to the folder meanwhile count once a menu that holds the entries opens.
+    for (QMenu *menu : {MenuItem4, PopupMenu1})
+        connect(menu, &QMenu::aboutToShow, this, [this] { m_folder->reread(); });
 
     const auto onSignal = [this](auto *sender, auto signal, void (TForm2::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
@@ -149,6 +159,10 @@ void TForm2::connectHandlers()
     for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TFmxPasLibVlcPlayer::mediaPlayerStopped,
              &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
         onSignal(player, signal, &TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged);
+    // The chapters become known with the first chapter's report.
+    connect(player, &TFmxPasLibVlcPlayer::chapterChanged, this, [this] { guarded([this] { RefreshChapters(); }); });
+    connect(player, &TFmxPasLibVlcPlayer::snapshotTaken, this,
+        [this](const QString &path) { guarded([this, &path] { FmxPasLibVlcPlayer1SnapshotTaken(path); }); });
     connect(player, &TFmxPasLibVlcPlayer::subtitleTrackAdded, this, [this](int id) { m_trackMenus->subtitleTrackAdded(id); });
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {

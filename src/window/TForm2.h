@@ -31,6 +31,11 @@ class TComboTrackBar;
 class TSwitch;
 class SeekPreviewTip;
 class AudioView;
+class ChapterTicks;
+class VideoNotice;
+class ChapterList;
+struct SnapshotRequest;
+class FolderNavigation;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -118,6 +123,16 @@ public:
     QAction *MenuItem18 = nullptr;
     QAction *MenuItem22 = nullptr;
     QAction *MenuItem23 = nullptr;
+    // Next and previous in the folder: in the Edit menu, after Reset, and in the pop-up menu.
+    QAction *NextInFolder = nullptr;
+    QAction *PreviousInFolder = nullptr;
+    // The frame on screen saved as a picture: in the Edit menu and the pop-up menu.
+    QAction *SnapshotItem = nullptr;
+    // The media's chapters: after Subtitles in both menus; their ticks on the seek bar.
+    QMenu *ChaptersMenu = nullptr;
+    ChapterTicks *ChapterTicks1 = nullptr;
+    // A short notice over the video (a snapshot's path, or why there is none).
+    VideoNotice *Notice1 = nullptr;
     // The media's audio tracks and subtitles: at the end of the menu bar and of the pop-up menu.
     QMenu *AudioMenu = nullptr;
     QMenu *SubtitlesMenu = nullptr;
@@ -214,6 +229,17 @@ public:
     bool addSubtitleFile(const QString &path);
     QFileDialog *subtitleDialog();
 
+    // Folder.cpp: next and previous in the playing file's folder.
+    void NextInFolderClick();
+    void PreviousInFolderClick();
+    void stepInFolder(bool forward);
+
+    // Chapters.cpp: the Chapters menu and ticks; the snapshot.
+    void RefreshChapters();
+    void ChapterClick(int index);
+    void SnapshotClick();
+    void FmxPasLibVlcPlayer1SnapshotTaken(const QString &path);
+
     // AudioOnly.cpp: what the video area shows while sound alone plays.
     void RefreshAudioView();
 
@@ -224,6 +250,8 @@ public:
     void TrackBar1MouseLeave();
     void SeekPreviewRest();
     void SeekPreviewPictureReady(qint64 ms, const QImage &picture);
+    // What the preview and the bar's tip say of a point: its time, and its chapter if any.
+    QString pointText(qint64 ms) const;
 
     // HandoffReceiver.cpp: sources handed over by a second start.
     void Timer3Timer();
@@ -272,6 +300,9 @@ private:
     std::unique_ptr<SeekPreview> m_seekPreview; // the seek bar's pictures, rest and shown second
     std::unique_ptr<TrackMenus> m_trackMenus; // the Audio and Subtitles menus
     std::unique_ptr<StripSource> m_stripSource; // what the strip's pictures show
+    std::unique_ptr<FolderNavigation> m_folder; // next and previous in the playing file's folder
+    std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names
+    std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot the engine is writing
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;

@@ -19,8 +19,9 @@ void TForm2::RefreshTrackMenus()
             [this](int id) { guarded([this, id] { SubtitleTrackClick(id); }); },
             [this] { guarded([this] { SubtitleFileClick(); }); },
         });
-    // The tracks tell whether a picture comes.
+    // The tracks tell whether a picture comes; the chapters are known by then.
     RefreshAudioView();
+    RefreshChapters();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged()

@@ -4,6 +4,7 @@
 #include "platform/SourceNames.h"
 #include "window/TForm2.h"
 #include "window/AudioView.h"
+#include "window/FolderNavigation.h"
 #include "window/TSwitch.h"
 #include "window/TrackMenus.h"
 
@@ -96,6 +97,8 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
     m_trackMenus->mediaOpening();
     AudioView1->clear();
     stripFollowsSource();
+    // The folder is read as the source starts; the menus and the media controls follow.
+    m_folder->sourceOpening(filename);
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time)
@@ -103,6 +106,8 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time)
     Q_UNUSED(time) // read anew from the player
     Label2->setText(FmxPasLibVlcPlayer1->GetVideoLenStr(timePattern));
     Label2->adjustSize();
+    // The chapters' ticks are placed by the length.
+    RefreshChapters();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)

@@ -122,15 +122,17 @@ private Q_SLOTS:
         QStringList titles;
         for (const QAction *menu : form->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"File", "Edit", "Window", "Panel", "Audio", "Subtitles"}));
+        QCOMPARE(titles, QStringList({"File", "Edit", "Window", "Panel", "Audio", "Subtitles", "Chapters"}));
         QCOMPARE(entries(form->MenuItem1), QStringList({"Open", "-", "End"}));
         QCOMPARE(entries(form->MenuItem4),
-            QStringList({"Start", "Pause", "Reset", "-", "back", "forward", "-", "[ ] Repeat"}));
+            QStringList({"Start", "Pause", "Reset", "Next in folder", "Previous in folder", "-", "back", "forward", "-",
+                "[ ] Repeat", "-", "Snapshot"}));
         QCOMPARE(entries(form->MenuItem11), QStringList({"Top", "FullScreen"}));
         QCOMPARE(entries(form->MenuItem24), QStringList({"[x] Show", "[ ] Thumbnail"}));
         QCOMPARE(entries(form->PopupMenu1),
             QStringList(
-                {"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "-", "Audio", "Subtitles"}));
+                {"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "-", "Next in folder",
+                    "Previous in folder", "Snapshot", "-", "Audio", "Subtitles", "Chapters"}));
         QCOMPARE(form->SpeedButton3->text(), QStringLiteral("back"));
         QCOMPARE(form->SpeedButton4->text(), QStringLiteral("forward"));
         QCOMPARE(form->SpeedButton2->text(), QStringLiteral("main"));

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -119,6 +120,61 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_mpris.registered(mprisService));
     }
 
+    // A folder of episodes: Next and Previous move through it in a file manager's order, as the
+    // Edit menu's entries do, and the panels hear when an end is reached.
+    void nextAndPreviousMoveThroughTheFolder()
+    {
+        QTemporaryDir folder;
+        for (const char *name : {"Episode 1.mp4", "Episode 2.mp4", "Episode 10.mp4"})
+            QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), folder.filePath(QString::fromUtf8(name))));
+        QFile notes(folder.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Extras")));
+        const auto playing = [&folder](TForm2 &form, const char *name) {
+            return form.FmxPasLibVlcPlayer1->IsPlay()
+                && quorin::test::currentMrl(form.FmxPasLibVlcPlayer1->PlayerHandle())
+                == QUrl::fromLocalFile(folder.filePath(QString::fromUtf8(name))).toString(QUrl::FullyEncoded);
+        };
+
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow(folder.filePath(QStringLiteral("Episode 2.mp4")));
+        QVERIFY(form);
+        QVERIFY(form->NextInFolder->isEnabled() && form->PreviousInFolder->isEnabled());
+        QCOMPARE(m_mpris.player(QStringLiteral("CanGoNext")), QVariant(true));
+        QCOMPARE(m_mpris.player(QStringLiteral("CanGoPrevious")), QVariant(true));
+
+        // The menu entry: from Episode 2 to Episode 10, the last.
+        form->NextInFolder->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(playing(*form, "Episode 10.mp4"), quorin::test::engineWaitMs);
+        QVERIFY(!form->NextInFolder->isEnabled());
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("CanGoNext")), QVariant(false));
+        QTRY_VERIFY(listener.announced(QStringLiteral("CanGoNext")).contains(QVariant(false)));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Episode 10.mp4"));
+
+        // The media keys: back twice, to the first, where Previous goes no further.
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("Previous")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(*form, "Episode 2.mp4"), quorin::test::engineWaitMs);
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("Previous")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(*form, "Episode 1.mp4"), quorin::test::engineWaitMs);
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("CanGoPrevious")), QVariant(false));
+        QVERIFY(!form->PreviousInFolder->isEnabled());
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("Previous")).type(), QDBusMessage::ReplyMessage);
+        QTest::qWait(300);
+        QVERIFY(playing(*form, "Episode 1.mp4"));
+
+        // A file added meanwhile counts once the menu opens.
+        QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), folder.filePath(QStringLiteral("Episode 0.mp4"))));
+        Q_EMIT form->MenuItem4->aboutToShow();
+        QVERIFY(form->PreviousInFolder->isEnabled());
+        form->PreviousInFolder->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(playing(*form, "Episode 0.mp4"), quorin::test::engineWaitMs);
+
+        // An address has no folder.
+        form->filename = QStringLiteral("http://127.0.0.1:9/none.mp4");
+        form->PlayFilename();
+        QTRY_VERIFY(!form->NextInFolder->isEnabled() && !form->PreviousInFolder->isEnabled());
+    }
+
     void playPausePausesThePlayer()
     {
         MprisListener listener(m_mpris.bus());
@@ -189,7 +245,9 @@ private Q_SLOTS:
         QFETCH(QString, from);
         QFETCH(QString, method);
         QFETCH(QString, status);
-        auto form = playingWindow();
+        // Alone in its folder: there is no next or previous file.
+        const bool step = method == u"Next" || method == u"Previous";
+        auto form = step ? playingWindow(m_namedVideo) : playingWindow();
         QVERIFY(form);
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
         if (from == u"Paused") {

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "XWindowProbe.h"
+#include "window/ChapterTicks.h"
 #include "window/SeekPreviewTip.h"
 
 #include <QSlider>
@@ -116,6 +117,52 @@ private Q_SLOTS:
         x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2));
         QTRY_VERIFY(!tip->isVisible());
         QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
+    }
+
+    // Three named chapters: the menu lists them with their times, choosing one seeks to its start,
+    // the bar marks each start, and the preview names the chapter under the pointer.
+    void chaptersAreListedMarkedAndNamed()
+    {
+        auto form = openWindow({fixture(QStringLiteral("chapters.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        const auto entries = [&form] {
+            QStringList texts;
+            for (const QAction *entry : form->ChaptersMenu->actions())
+                texts << (entry->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + entry->text();
+            return texts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(entries(),
+            QStringList({"[x] 01 Intro — 00:00:00", "[ ] 02 Middle — 00:00:03", "[ ] 03 End — 00:00:06"}),
+            quorin::test::engineWaitMs);
+        QVERIFY(form->ChaptersMenu->isEnabled());
+
+        form->ChaptersMenu->actions().at(1)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() >= 3000 && player->GetVideoPosInMs() < 6000,
+            quorin::test::engineWaitMs);
+        QTRY_COMPARE(entries().at(1), QStringLiteral("[x] 02 Middle — 00:00:03"));
+
+        // The ticks stand where the bar's points for 0, 3 and 6 s are.
+        QSlider *bar = form->TrackBar1;
+        QVERIFY(form->ChapterTicks1->isVisible());
+        QCOMPARE(form->ChapterTicks1->count(), 3);
+        const double length = double(player->GetVideoLenInMs());
+        for (const qint64 start : {0, 3000, 6000})
+            QVERIFY(qAbs(form->ChapterTicks1->xOf(start) - barPoint(bar, double(start) / length).x()) <= 2);
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        quorin::test::XWindowProbe x;
+        QVERIFY(x.isConnected());
+        x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2));
+        const QPoint point = barPoint(bar, 7500.0 / length);
+        x.moveTo(bar->winId(), point + QPoint(-30, 0));
+        QTest::qWait(20);
+        x.moveTo(bar->winId(), point);
+        QTRY_VERIFY_WITH_TIMEOUT(form->SeekPreview1->isVisible(), 10000);
+        QCOMPARE(form->SeekPreview1->time(), QStringLiteral("00:00:07 — End"));
+        x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2));
     }
 
     void mediaWithoutVideoShowsNoPreview()

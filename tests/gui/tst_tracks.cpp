@@ -82,15 +82,19 @@ private Q_SLOTS:
         auto form = openWindow();
         QVERIFY(form);
         const QList<QAction *> bar = form->menuBar()->actions();
-        QCOMPARE(bar.size(), 6);
+        QCOMPARE(bar.size(), 7);
         QCOMPARE(bar.at(4)->menu(), form->AudioMenu);
         QCOMPARE(bar.at(5)->menu(), form->SubtitlesMenu);
+        QCOMPARE(bar.at(6)->menu(), form->ChaptersMenu);
         const QList<QAction *> popup = form->PopupMenu1->actions();
-        QCOMPARE(popup.at(popup.size() - 4), form->MenuItem23);
-        QVERIFY(popup.at(popup.size() - 3)->isSeparator());
-        QCOMPARE(popup.at(popup.size() - 2)->menu(), form->AudioMenu);
-        QCOMPARE(popup.at(popup.size() - 1)->menu(), form->SubtitlesMenu);
-        // Nothing open: no track, subtitles off, a file can still be chosen for what comes.
+        QCOMPARE(popup.at(popup.size() - 5), form->SnapshotItem);
+        QVERIFY(popup.at(popup.size() - 4)->isSeparator());
+        QCOMPARE(popup.at(popup.size() - 3)->menu(), form->AudioMenu);
+        QCOMPARE(popup.at(popup.size() - 2)->menu(), form->SubtitlesMenu);
+        QCOMPARE(popup.at(popup.size() - 1)->menu(), form->ChaptersMenu);
+        // No media, no chapters.
+        QVERIFY(!form->ChaptersMenu->isEnabled());
+        // Nothing open: no track, subtitles off, and no film to add a subtitle file to.
         QCOMPARE(trackEntries(form->AudioMenu), QStringList());
         QCOMPARE(trackEntries(form->SubtitlesMenu), QStringList {QStringLiteral("Off")});
         QCOMPARE(checkedEntry(form->SubtitlesMenu), QStringLiteral("Off"));

@@ -247,7 +247,7 @@ private Q_SLOTS:
         for (const QString &item : field(QStringLiteral("Depends")).split(QRegularExpression(QStringLiteral("[,|]"))))
             depends.insert(item.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0));
         for (const char *needed : {"libvlc5", "libvlc-bin", "vlc-plugin-base", "vlc-plugin-video-output", "libqt6widgets6",
-                 "libqt6gui6", "libqt6core6", "libqt6dbus6", "qt6-qpa-plugins", "libc6"})
+                 "libqt6gui6", "libqt6core6", "libqt6dbus6", "qt6-qpa-plugins", "libtag1v5", "libc6"})
             QVERIFY2(depends.contains(QLatin1String(needed)), needed);
         // Web pages play through yt-dlp when it is there; the player works without it.
         QCOMPARE(field(QStringLiteral("Recommends")), QStringLiteral("yt-dlp"));

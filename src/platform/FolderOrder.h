@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCollator>
+#include <QString>
+#include <QStringList>
+
+namespace quorin {
+
+// Names in the order a file manager lists them: letters without regard to case, numbers by their
+// value ("Episode 2" before "Episode 10"), and names equal so far by their raw text. The locale's
+// collation where it orders numbers; the C locale's collator ignores them, so a comparison of our
+// own takes its place there.
+class NaturalOrder final
+{
+public:
+    NaturalOrder();
+    bool operator()(const QString &a, const QString &b) const;
+    // The comparison of our own, whatever the locale.
+    static int compareNaturally(const QString &a, const QString &b);
+
+private:
+    QCollator m_collator;
+    bool m_collatorOrdersNumbers = false;
+};
+
+// The suffixes (lower case, no dot) of the files the player opens from a folder: those of the video
+// and audio kinds that the desktop entry names, and shortcuts (.url).
+const QStringList &playableSuffixes();
+
+// The files of a local file's folder just before and after it, as absolute paths; empty at an end.
+struct FolderNeighbours {
+    QString previous;
+    QString next;
+};
+
+// Among the regular, visible files of `file`'s folder whose suffix (any case) is one of `suffixes`.
+// `file` itself need not be there any more (removed since it opened).
+FolderNeighbours folderNeighbours(const QString &file, const QStringList &suffixes);
+
+} // namespace quorin

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace quorin {
+
+// The name a snapshot of `source` at `positionMs` is saved under, without its folder or ".png":
+// the file's base name (an address's last path part, without user information) and the time,
+// "film 00-12-34.567".
+QString snapshotBaseName(const QString &source, qint64 positionMs);
+
+// Copies `from` into `folder` as "<baseName>.png", or "<baseName> (2).png" and so on when that
+// name is taken: never over a file, never through a link (O_CREAT|O_EXCL|O_NOFOLLOW). The path
+// written, or empty with `error` saying why.
+QString saveWithoutOverwriting(const QString &from, const QString &folder, const QString &baseName, QString &error);
+
+} // namespace quorin

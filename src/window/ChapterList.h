@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/EngineTracks.h"
+
+#include <functional>
+
+class ChapterTicks;
+class QMenu;
+
+// The media's chapters as the window shows them: the Chapters menu (its entries, the current one
+// checked, disabled with none), the ticks on the seek bar, and the chapter at a point of the bar.
+class ChapterList final
+{
+    Q_DISABLE_COPY_MOVE(ChapterList)
+
+public:
+    ChapterList(QMenu *menu, ChapterTicks *ticks);
+
+    // "01 Intro — 00:00:00"; "Chapter 3 — 00:05:00" for one without a name.
+    static QString entryText(int index, const quorin::EngineChapter &chapter);
+
+    // Shows `chapters` of media `lengthMs` long, `current` checked; `choose` runs with an index.
+    void show(const QList<quorin::EngineChapter> &chapters, int current, qint64 lengthMs,
+        const std::function<void(int)> &choose);
+    void setCurrent(int index);
+    // The name of the chapter that `ms` lies in ("Chapter 3" for an unnamed one); empty without.
+    QString nameAt(qint64 ms) const;
+    const QList<quorin::EngineChapter> &chapters() const { return m_chapters; }
+
+private:
+    QMenu *m_menu;
+    ChapterTicks *m_ticks;
+    QList<quorin::EngineChapter> m_chapters;
+    qint64 m_lengthMs = 0;
+};

@@ -1,0 +1,63 @@
+#include "window/ChapterTicks.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+ChapterTicks::ChapterTicks(QSlider *bar)
+    : QWidget(bar)
+    , m_bar(bar)
+{
+    setObjectName(QStringLiteral("ChapterTicks"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(bar->rect());
+    bar->installEventFilter(this);
+    hide();
+}
+
+void ChapterTicks::setTicks(const QList<qint64> &startsMs, qint64 lengthMs)
+{
+    m_startsMs = startsMs;
+    m_lengthMs = lengthMs;
+    setVisible(!m_startsMs.isEmpty() && m_lengthMs > 0);
+    update();
+}
+
+int ChapterTicks::xOf(qint64 ms) const
+{
+    QStyleOptionSlider option;
+    option.initFrom(m_bar);
+    option.orientation = m_bar->orientation();
+    option.minimum = m_bar->minimum();
+    option.maximum = m_bar->maximum();
+    option.sliderPosition = m_bar->sliderPosition();
+    option.sliderValue = m_bar->value();
+    const QStyle *style = m_bar->style();
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, m_bar);
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, m_bar);
+    const int span = groove.width() - handle.width();
+    const int value = m_lengthMs > 0 ? int(double(ms) / double(m_lengthMs) * m_bar->maximum()) : 0;
+    return groove.x() + handle.width() / 2
+        + QStyle::sliderPositionFromValue(m_bar->minimum(), m_bar->maximum(), value, span);
+}
+
+void ChapterTicks::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    const int bottom = height() - 1;
+    for (const qint64 start : std::as_const(m_startsMs)) {
+        const int x = xOf(start);
+        painter.drawLine(x, bottom - 4, x, bottom);
+    }
+}
+
+bool ChapterTicks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bar && event->type() == QEvent::Resize)
+        setGeometry(m_bar->rect());
+    return QWidget::eventFilter(watched, event);
+}

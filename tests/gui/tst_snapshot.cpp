@@ -1,0 +1,103 @@
+// Edit → Snapshot: the frame on screen saved as a PNG of the video's size in the user's Pictures
+// folder, playing or paused, never over an earlier one; a notice over the video says where.
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "window/VideoNotice.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using quorin::test::fixture;
+using quorin::test::openWindow;
+
+namespace {
+
+// The path a notice names, or empty.
+QString savedPath(const VideoNotice *notice)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("^Snapshot saved: (.+)$")).match(notice->text());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool near(QColor colour, QColor expected)
+{
+    return qAbs(colour.red() - expected.red()) < 50 && qAbs(colour.green() - expected.green()) < 50
+        && qAbs(colour.blue() - expected.blue()) < 50;
+}
+
+} // namespace
+
+class TestSnapshot final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    QString takeSnapshot(TForm2 &form)
+    {
+        form.Notice1->clear();
+        form.SnapshotItem->trigger();
+        if (!QTest::qWaitFor([&form] { return !form.Notice1->text().isEmpty(); }, quorin::test::engineWaitMs))
+            return {};
+        return savedPath(form.Notice1);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The user's Pictures folder is the one under this home.
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void theFrameOnScreenIsSavedPlayingAndPaused()
+    {
+        auto form = openWindow({fixture(QStringLiteral("chapters.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 200, quorin::test::engineWaitMs);
+
+        // Playing, in the first (red) chapter.
+        const QString playing = takeSnapshot(*form);
+        QVERIFY2(!playing.isEmpty(), qPrintable(form->Notice1->text()));
+        QVERIFY(form->Notice1->isVisible());
+        QCOMPARE(QFileInfo(playing).absolutePath(), m_home.filePath(QStringLiteral("Pictures/quorin")));
+        QVERIFY(QFileInfo(playing).fileName().startsWith(QStringLiteral("chapters 00-00-0")));
+        QImage picture(playing);
+        QCOMPARE(picture.size(), QSize(320, 180));
+        QVERIFY2(near(picture.pixelColor(160, 90), Qt::red), qPrintable(picture.pixelColor(160, 90).name()));
+        QCOMPARE(form->windowTitle(), QStringLiteral("chapters.mkv")); // the caption untouched
+
+        // Paused in the third (blue) one, twice at the same time: two files.
+        form->MenuItem7Click();
+        QTRY_VERIFY(player->IsPause());
+        player->SetVideoPosInMs(7000);
+        QTest::qWait(800);
+        const QString first = takeSnapshot(*form);
+        const QString second = takeSnapshot(*form);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        QVERIFY(first != second);
+        QVERIFY(QFile::exists(first) && QFile::exists(second));
+        QImage paused(first);
+        QVERIFY2(near(paused.pixelColor(160, 90), Qt::blue), qPrintable(paused.pixelColor(160, 90).name()));
+        QVERIFY(player->IsPause());
+    }
+
+    void noVideoNoSnapshot()
+    {
+        auto form = openWindow({fixture(QStringLiteral("audio.m4a"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        const int before = int(QDir(m_home.filePath(QStringLiteral("Pictures/quorin"))).entryList(QDir::Files).size());
+        QCOMPARE(takeSnapshot(*form), QString());
+        QVERIFY(form->Notice1->text().contains(QStringLiteral("no video")));
+        QCOMPARE(int(QDir(m_home.filePath(QStringLiteral("Pictures/quorin"))).entryList(QDir::Files).size()), before);
+    }
+};
+
+QUORIN_TEST_MAIN(TestSnapshot)
+#include "tst_snapshot.moc"

@@ -38,6 +38,9 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused()
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped()
 {
     m_keepAwake->release();
+    // The video output is gone: the whole area is painted black again, also where a dialog lay
+    // over the last picture.
+    FmxPasLibVlcPlayer1->update();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError()

@@ -1,5 +1,7 @@
 #include "thumbnails/ErrorLog.h"
 
+#include "platform/WriteAll.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -9,24 +11,6 @@
 #include <unistd.h>
 
 namespace quorin {
-
-namespace {
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-} // namespace
 
 void appendErrorLog(const QString &message, const QString &logPath)
 {

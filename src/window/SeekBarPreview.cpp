@@ -67,7 +67,7 @@ void TForm2::TrackBar1MouseEnter()
     // The source opens while the pointer is still on its way to the point it will rest on.
     if (filename.isEmpty() || FmxPasLibVlcPlayer1->GetVideoLenInMs() <= 0 || !previews())
         return;
-    previews()->setSource(pictureSource());
+    previews()->setSource(pictureSource(), pictureOptions());
     previews()->prepare();
 }
 
@@ -95,7 +95,7 @@ void TForm2::SeekPreviewRest()
         return;
     }
     quorin::PreviewPictures *pictures = previews();
-    pictures->setSource(pictureSource());
+    pictures->setSource(pictureSource(), pictureOptions());
     if (pictures->isUnavailable()) {
         TrackBar1MouseLeave();
         return;

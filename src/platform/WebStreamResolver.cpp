@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -55,15 +56,13 @@ void becomeGroupWithKeeper(int lifeLine)
     const pid_t ytDlp = ::getpid();
     if (lifeLine < 3 || ::fork() != 0)
         return;
-    // The keeper: it ends with yt-dlp, and ends the group should the window go first. It holds
-    // nothing of yt-dlp's (its output pipes among them) but the life line.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != ytDlp)
-        ::_exit(0);
+    // The keeper: it ends the group when the window is gone (its life line reads its end) or
+    // yt-dlp is (its parent changes); no parent-death signal, which could end it before the group.
+    // It holds nothing of yt-dlp's (its output pipes among them) but the life line.
     ::close_range(0, unsigned(lifeLine) - 1, 0);
     ::close_range(unsigned(lifeLine) + 1, ~0U, 0);
-    char byte = 0;
-    while (::read(lifeLine, &byte, 1) < 0 && errno == EINTR) {
+    pollfd line = {lifeLine, POLLIN, 0};
+    while (::getppid() == ytDlp && ::poll(&line, 1, 500) <= 0) {
     }
     ::kill(0, SIGKILL);
     ::_exit(0);

@@ -59,10 +59,11 @@ if [[ "${QUORIN_SKIP_FUZZ:-0}" != 1 ]]; then
   QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-15}"
 fi
 
-# ThreadSanitizer over the engine's event threads and the thumbnail runs. tst_keepawake is left
+# ThreadSanitizer over the engine's event threads, the thumbnail runs, the seek-bar preview's worker
+# and the yt-dlp resolver (its children are shell stand-ins, not instrumented). tst_keepawake is left
 # out: it starts a helper process after threads exist, which ThreadSanitizer cannot follow.
 if [[ "${QUORIN_SKIP_TSAN:-0}" != 1 ]]; then
-  tsan_tests=(tst_backgroundtask tst_player tst_thumbnailrun)
+  tsan_tests=(tst_backgroundtask tst_player tst_thumbnailrun tst_previewpictures tst_webstream)
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORIN_WERROR=ON \
     -DQUORIN_TSAN=ON -DQUORIN_BUILD_BENCH=OFF
   cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"

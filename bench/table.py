@@ -33,15 +33,23 @@ rows = []
 
 
 def failures(name):
-    """Why a figure's runs failed (a crash, an early exit, no picture), or empty."""
-    return sorted(path.read_text().strip().replace("\n", "; ") for path in folder.glob(f"{name}*.failed")
-                  if path.read_text().strip())
+    """Why a figure's runs failed (a crash, an early exit, no picture), or empty. The name is exact:
+    "start.vlc" is not "start.vlc-x11"."""
+    path = folder / f"{name}.failed"
+    text = path.read_text().strip() if path.exists() else ""
+    return [text.replace("\n", "; ")] if text else []
 
 
-def row(figure, ours, unit, digits, peer_name=None, peer=None, target="", met=None, ratio=True, failed=()):
+def row(figure, ours, unit, digits, peer_name=None, peer=None, target="", met=None, ratio=True, failed=(),
+        peer_failed=()):
     if failed:
         rows.append((figure, "**failed**: " + "; ".join(failed), peer_name or "—",
                      cell(peer, unit, digits) if peer is not None else "—", "", target, "**no**"))
+        return
+    if peer_failed:
+        # A peer that failed a run gives no figure to compare with: said, never a partial median.
+        rows.append((figure, cell(ours, unit, digits), peer_name or "—", "**failed**: " + "; ".join(peer_failed),
+                     "", target, "**not judged**" if target else ""))
         return
     quotient = ""
     if ratio and peer and median(peer) and ours:
@@ -63,7 +71,7 @@ for encoding in ("veryfast", "ultrafast", "x265"):
     strip, strip_ftn = samples(f"{name}.quorin"), samples(f"{name}.ffmpegthumbnailer")
     row(f"thumbnail strip in the window, clip ({encoding}) playing: Thumbnail chosen → ten pictures", strip,
         "ms", 0, "ffmpegthumbnailer ×10", strip_ftn, "≤ 1.0×", ratio_met(strip, strip_ftn, 1.0),
-        failed=failures(f"{name}.quorin"))
+        failed=failures(f"{name}.quorin"), peer_failed=failures(f"{name}.ffmpegthumbnailer"))
     row(f"pictures the playing clip ({encoding}) lost meanwhile (engine statistics)", samples(f"{name}.lost"), "",
         0, "the same stretch without a strip", samples(f"{name}.lost-without"), ratio=False)
 
@@ -119,14 +127,16 @@ row("playback 15 s: peak memory", mem, "MB", 0, "mpv", samples("mem.mpv"))
 row("playback 15 s: peak memory", mem, "MB", 0, "vlc --vout=xcb_x11", samples("mem.vlc-x11"))
 
 start = samples("start.quorin")
-starts = {"vlc": samples("start.vlc"), "mpv": samples("start.mpv"),
-          "vlc --vout=xcb_x11, same video area": samples("start.vlc-x11")}
-fastest = min((p for p in starts.items() if p[1]), key=lambda p: median(p[1]), default=(None, []))
+start_keys = {"vlc": "vlc", "mpv": "mpv", "vlc --vout=xcb_x11, same video area": "vlc-x11"}
+starts = {name: samples(f"start.{key}") for name, key in start_keys.items()}
+fastest = min((p for p in starts.items() if p[1] and not failures(f"start.{start_keys[p[0]]}")),
+              key=lambda p: median(p[1]), default=(None, []))
 for name, values in starts.items():
     judged = name == fastest[0] or name.startswith("vlc --vout")
     row("start-up: launch → first frame on screen", start, "ms", 0, name, values,
         ("≤ 1.0× fastest" if name == fastest[0] else "≤ 1.0× same output") if judged else "",
-        ratio_met(start, values, 1.0) if judged else None, failed=failures("start.quorin"))
+        ratio_met(start, values, 1.0) if judged else None, failed=failures("start.quorin"),
+        peer_failed=failures(f"start.{start_keys[name]}"))
 
 idle = samples("idle.quorin")
 row("idle, window open, 30 s: CPU", idle, "s", 3, target="< 0.1 s", met=bool(idle) and median(idle) < 0.1)

@@ -1,6 +1,7 @@
 // The window program. The process entry becomes it in place once it holds the instance lock;
 // started on its own, it makes the same start decision itself.
 #include "engine/VideoPlatform.h"
+#include "platform/EndSignals.h"
 #include "platform/instance/InstanceStart.h"
 #include "platform/instance/StartupNotification.h"
 #include "window/TForm2.h"
@@ -49,6 +50,13 @@ int main(int argc, char *argv[])
         QApplication::setStyle(QStringLiteral("Fusion"));
         auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
         Form2->keepInstanceLock(lock);
+        // A logout or a kill closes the window as End does: keep-awake, the lock and the
+        // snapshots are let go as ever.
+        quorin::EndSignals endSignals;
+        QObject::connect(&endSignals, &quorin::EndSignals::endRequested, Form2.get(), [&Form2] {
+            Form2->close();
+            QApplication::quit();
+        });
         Form2->show();
         int exitCode = QApplication::exec();
         // The lock goes before the window is destroyed: a new start may take over from here on.

@@ -145,6 +145,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, const QStringList &medi
 {
     cancelResolve();
     m_playingMrl = mrl;
+    m_playingOptions = mediaOptions;
     m_playedSinceStart = false;
     m_streamSinceStart = false;
     m_resolvedFrom.clear();

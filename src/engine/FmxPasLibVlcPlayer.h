@@ -71,6 +71,8 @@ public:
     // The address the engine was last given: the stream that yt-dlp found for a page, otherwise
     // the source as given to Play (or the sub-item it resolved into). Empty before any play.
     QString PlayingMrl() const { return m_playingMrl; }
+    // The media options PlayingMrl was opened with (a web stream's HTTP headers, say).
+    QStringList PlayingOptions() const { return m_playingOptions; }
     // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
     QString ResolvedFrom() const { return m_resolvedFrom; }
     QString ResolvedTitle() const { return m_resolvedTitle; }
@@ -204,6 +206,7 @@ private:
 
     std::unique_ptr<quorin::WebPageFallback> m_webFallback;
     QString m_playingMrl;
+    QStringList m_playingOptions;
     QString m_resolvedFrom;
     QString m_resolvedTitle;
     bool m_playedSinceStart = false;

@@ -63,8 +63,9 @@ void removeAbandonedPart(int folderFd, const char *name)
         ::unlinkat(folderFd, name, 0);
 }
 
-// Names stay bytes: a name that is no valid text must still reach the very same file.
-QList<QByteArray> matchingNames(int folderFd, QString &error)
+} // namespace
+
+QList<QByteArray> HandoffInbox::listNames(int folderFd, QString &error)
 {
     QList<QByteArray> names;
     // readdir consumes its descriptor; the folder's own stays for the per-file calls.
@@ -77,7 +78,7 @@ QList<QByteArray> matchingNames(int folderFd, QString &error)
         return names;
     }
     while (const dirent *entry = ::readdir(dir)) {
-        if (handoff::matchesName(entry->d_name))
+        if (handoff::matchesName(entry->d_name) || handoff::matchesFailureName(entry->d_name))
             names << QByteArray(entry->d_name);
         else if (handoff::matchesPartName(entry->d_name))
             removeAbandonedPart(folderFd, entry->d_name);
@@ -86,19 +87,29 @@ QList<QByteArray> matchingNames(int folderFd, QString &error)
     return names;
 }
 
-HandoffResult take(int folderFd, const QString &folder, const QByteArray &encodedName)
+HandoffResult HandoffInbox::take(int folderFd, const QString &folder, const QByteArray &encodedName)
 {
     HandoffResult result;
     result.path = folder + QLatin1Char('/') + QFile::decodeName(encodedName);
 
     struct stat listed = {};
     if (::fstatat(folderFd, encodedName.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0) {
-        result.error = errno == ENOENT ? QStringLiteral("no longer exists")
-                                       : QStringLiteral("cannot be examined: %1").arg(systemError(errno));
+        // Gone before its turn (taken by a newer instance, say): nothing of it is left to say.
+        if (errno == ENOENT)
+            return {};
+        result.error = QStringLiteral("cannot be examined: %1").arg(systemError(errno));
         return result;
     }
     if (!isOurRegularFile(listed))
         return {}; // not a hand-off file of ours: skipped
+    if (handoff::matchesFailureName(encodedName.constData())) {
+        // What a start could not leave is said once: the name that told it goes with it.
+        ::unlinkat(folderFd, encodedName.constData(), 0);
+        const int code = handoff::failureError(encodedName.constData());
+        result.error = QStringLiteral("a start could not hand its source over: %1")
+                           .arg(code > 0 ? systemError(code) : QStringLiteral("unknown error"));
+        return result;
+    }
 
     // O_NONBLOCK: whatever takes its place before the open must not stall the window.
     UniqueFd fd(::openat(folderFd, encodedName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -115,7 +126,7 @@ HandoffResult take(int folderFd, const QString &folder, const QByteArray &encode
     QByteArray bytes;
     if (!readLimited(fd.get(), bytes, result.error))
         return result;
-    HandoffResult decoded = HandoffInbox::fromBytes(bytes);
+    HandoffResult decoded = fromBytes(bytes);
     result.source = std::move(decoded.source);
     result.error = std::move(decoded.error);
     if (!result.ok())
@@ -126,8 +137,6 @@ HandoffResult take(int folderFd, const QString &folder, const QByteArray &encode
     }
     return result;
 }
-
-} // namespace
 
 QString HandoffInbox::defaultFolder()
 {
@@ -180,6 +189,24 @@ bool HandoffInbox::setAside(int folderFd, const HandoffResult &failed)
     return ::unlinkat(folderFd, name.constData(), 0) == 0 || errno == ENOENT;
 }
 
+QString HandoffInbox::folderProblem(int folderFd)
+{
+    struct stat status = {};
+    if (::fstat(folderFd, &status) != 0)
+        return QStringLiteral("the folder cannot be examined: %1").arg(systemError(errno));
+    if (const auto problem = folderStatusProblem(status, ::getuid()))
+        return QStringLiteral("the folder is not safe to use: %1").arg(QString::fromStdString(*problem));
+    return {};
+}
+
+qint64 HandoffInbox::writtenNs(int folderFd, const QByteArray &name)
+{
+    struct stat written = {};
+    if (::fstatat(folderFd, name.constData(), &written, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    return qint64(written.st_mtim.tv_sec) * 1000000000 + written.st_mtim.tv_nsec;
+}
+
 QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder, int limit, bool *more)
 {
     if (more)
@@ -191,14 +218,11 @@ QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder, 
     };
 
     // Checked at every tick: the folder's mode may have been changed since it was opened.
-    struct stat status = {};
-    if (::fstat(folderFd, &status) != 0)
-        return folderFailure(QStringLiteral("the folder cannot be examined: %1").arg(systemError(errno)));
-    if (const auto problem = folderStatusProblem(status, ::getuid()))
-        return folderFailure(QStringLiteral("the folder is not safe to use: %1").arg(QString::fromStdString(*problem)));
+    if (const QString problem = folderProblem(folderFd); !problem.isEmpty())
+        return folderFailure(problem);
 
     QString error;
-    const QList<QByteArray> names = matchingNames(folderFd, error);
+    const QList<QByteArray> names = listNames(folderFd, error);
     if (!error.isEmpty())
         return folderFailure(error);
     // Oldest first: a later start's source is the one the user wants in the end.
@@ -207,11 +231,8 @@ QList<HandoffResult> HandoffInbox::takeAll(int folderFd, const QString &folder, 
         qint64 writtenNs = 0;
     };
     QList<Pending> pending;
-    for (const QByteArray &name : names) {
-        struct stat written = {};
-        const bool known = ::fstatat(folderFd, name.constData(), &written, AT_SYMLINK_NOFOLLOW) == 0;
-        pending << Pending {name, known ? qint64(written.st_mtim.tv_sec) * 1000000000 + written.st_mtim.tv_nsec : 0};
-    }
+    for (const QByteArray &name : names)
+        pending << Pending {name, writtenNs(folderFd, name)};
     std::sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
         return a.writtenNs != b.writtenNs ? a.writtenNs < b.writtenNs : a.name < b.name;
     });

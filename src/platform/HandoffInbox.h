@@ -13,6 +13,8 @@ struct HandoffResult {
     QString source; // the decoded text, unchanged (line breaks kept)
     QString error; // empty when the file was taken
     qint64 writtenNs = 0; // when the file was written (its modification time, ns since the epoch)
+    // A newer hand-off was taken ahead of it during a flood: it never plays over that one.
+    bool superseded = false;
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -29,7 +31,8 @@ public:
 
     // Takes every hand-off file of `folder`, oldest first (by the time each was written, then by
     // name), so that the newest source is the one that plays in the end: the folder's own regular
-    // files that belong to the user and are named "quorin_msg_*.txt" (letters in any case).
+    // files that belong to the user and are named "quorin_msg_*.txt" (letters in any case), and the
+    // empty files a start left when it could not write its own (each a failure, removed).
     // Directories, links and other users' files are skipped. Each taken file is deleted; a file
     // that fails stays and never keeps the files after it from being handled. A writer's hidden
     // ".quorin_msg_*.txt.part" left untouched for a minute (its writer was killed) is removed.
@@ -41,6 +44,18 @@ public:
     // Removes a file that failed once its failure was reported, so that it is neither read again at
     // every tick nor lost without a word. False when it could not be removed.
     static bool setAside(int folderFd, const HandoffResult &failed);
+
+    // The steps of a take, for a receiver that keeps its own list of waiting files.
+    // Why the opened folder must not be read now (its mode was changed, say); empty when it may.
+    static QString folderProblem(int folderFd);
+    // The names of the folder's hand-off files, as bytes (a name that is no valid text must still
+    // reach the very same file); a writer's abandoned hidden file is removed on the way.
+    static QList<QByteArray> listNames(int folderFd, QString &error);
+    // When the file was written, in ns since the epoch; 0 when it cannot be examined.
+    static qint64 writtenNs(int folderFd, const QByteArray &name);
+    // Takes one file: its source, or why it failed. An empty path when it is no hand-off file of
+    // ours (a directory, a link, another user's) or no longer there: skipped without a word.
+    static HandoffResult take(int folderFd, const QString &folder, const QByteArray &name);
 
     // A hand-off file's whole content to its source, or to why it is none: more than maxFileSize
     // bytes, or no valid text. Never both; the path is left to the caller.

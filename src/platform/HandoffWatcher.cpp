@@ -38,7 +38,8 @@ HandoffWatcher::~HandoffWatcher()
 void HandoffWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[8192];
-    bool appeared = false;
+    QList<QByteArray> appeared;
+    bool lost = false;
     bool gone = false;
     for (;;) {
         const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
@@ -48,9 +49,10 @@ void HandoffWatcher::readEvents()
             break;
         for (ssize_t offset = 0; offset < got;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
-            // After an overflow events were lost: let the receiver look anyway.
-            if ((event->mask & IN_Q_OVERFLOW) || (event->len > 0 && handoff::matchesName(event->name)))
-                appeared = true;
+            if (event->mask & IN_Q_OVERFLOW)
+                lost = true;
+            else if (event->len > 0 && (handoff::matchesName(event->name) || handoff::matchesFailureName(event->name)))
+                appeared << QByteArray(event->name);
             if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF))
                 gone = true;
             if (event->mask & IN_IGNORED) {
@@ -62,8 +64,10 @@ void HandoffWatcher::readEvents()
     }
     if (m_watch < 0 && m_notifier)
         m_notifier->setEnabled(false);
-    if (appeared)
-        Q_EMIT handoffAppeared();
+    if (!appeared.isEmpty())
+        Q_EMIT handoffsAppeared(appeared);
+    if (lost)
+        Q_EMIT eventsLost();
     if (gone)
         Q_EMIT folderGone();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -21,7 +23,10 @@ public:
     bool isWatching() const { return m_watch >= 0; }
 
 Q_SIGNALS:
-    void handoffAppeared();
+    // The names of hand-off files that landed, as bytes.
+    void handoffsAppeared(const QList<QByteArray> &names);
+    // The kernel's queue of events overflowed: files may have landed unseen.
+    void eventsLost();
     // The watched folder was removed or moved away; this watcher sees nothing more of its name.
     void folderGone();
 

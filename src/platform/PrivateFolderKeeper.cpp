@@ -42,6 +42,7 @@ PrivateFolderKeeper::Check PrivateFolderKeeper::check()
             case InstanceLock::Result::HeldElsewhere:
                 now = State::TakenOver;
                 break;
+            case InstanceLock::Result::Unusable:
             case InstanceLock::Result::Failed:
                 now = State::Missing;
                 break;

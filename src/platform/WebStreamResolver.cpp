@@ -2,7 +2,11 @@
 
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
@@ -29,6 +33,39 @@ QString lastError(const QByteArray &errors)
             last = line;
     }
     return oneLineText(QString::fromUtf8(last));
+}
+
+// The read end of a pipe whose write end only this process holds (closed on exec): it reads its
+// end of file once this process is gone, however it ended.
+int lifeLineReadEnd()
+{
+    static const int readEnd = [] {
+        int ends[2] = {-1, -1};
+        return ::pipe2(ends, O_CLOEXEC) == 0 ? ends[0] : -1;
+    }();
+    return readEnd;
+}
+
+// Runs in yt-dlp's process before its exec, so only calls that are safe after a fork. yt-dlp gets
+// a group of its own, ended with the window: yt-dlp itself by its parent-death signal, and its
+// group (whatever it started) by a keeper in that group that waits for the window's end.
+void becomeGroupWithKeeper(int lifeLine)
+{
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const pid_t ytDlp = ::getpid();
+    if (lifeLine < 3 || ::fork() != 0)
+        return;
+    // The keeper: it ends the group when the window is gone (its life line reads its end) or
+    // yt-dlp is (its parent changes); no parent-death signal, which could end it before the group.
+    // It holds nothing of yt-dlp's (its output pipes among them) but the life line.
+    ::close_range(0, unsigned(lifeLine) - 1, 0);
+    ::close_range(unsigned(lifeLine) + 1, ~0U, 0);
+    pollfd line = {lifeLine, POLLIN, 0};
+    while (::getppid() == ytDlp && ::poll(&line, 1, 500) <= 0) {
+    }
+    ::kill(0, SIGKILL);
+    ::_exit(0);
 }
 
 void killGroup(QProcess *process)
@@ -82,14 +119,24 @@ bool WebStreamResolver::start(const QString &address, int screenHeight)
     m_process->setArguments(command.arguments);
     if (command.input.isEmpty())
         m_process->setStandardInputFile(QProcess::nullDevice());
-    // A group of its own: a kill reaches whatever yt-dlp starts (a script interpreter, ffprobe).
-    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // A group of its own: a kill reaches whatever yt-dlp starts (a script interpreter, ffprobe),
+    // and so does the window's end, however it comes (a kill -9 included).
+    const int lifeLine = lifeLineReadEnd();
+    m_process->setChildProcessModifier([lifeLine] { becomeGroupWithKeeper(lifeLine); });
     connect(m_process, &QProcess::readyReadStandardOutput, this, &WebStreamResolver::readOutput);
     connect(m_process, &QProcess::readyReadStandardError, this, &WebStreamResolver::readErrors);
     connect(m_process, &QProcess::finished, this, &WebStreamResolver::onFinished);
     connect(m_process, &QProcess::errorOccurred, this, &WebStreamResolver::onStartFailed);
     m_timeLimit.start();
+    // A process that cannot be made at all (no descriptor for a pipe, no fork) is said at once,
+    // within start(): a plain failure, as without yt-dlp.
+    m_starting = true;
     m_process->start();
+    m_starting = false;
+    if (!m_process || m_process->state() == QProcess::NotRunning) {
+        cancel();
+        return false;
+    }
     if (!command.input.isEmpty()) {
         // Held until the process runs, then written; the end of input follows it.
         m_process->write(command.input);
@@ -166,6 +213,8 @@ void WebStreamResolver::onFinished(int exitCode, QProcess::ExitStatus status)
 
 void WebStreamResolver::onStartFailed(QProcess::ProcessError error)
 {
+    if (m_starting)
+        return; // start() returns false instead
     if (error == QProcess::FailedToStart)
         fail(QStringLiteral("it could not be started: %1").arg(oneLineText(m_process->errorString())));
 }

@@ -9,7 +9,8 @@
 namespace quorin {
 
 // Asks yt-dlp, as found on PATH, for the stream behind a web page. yt-dlp runs as a child process
-// of its own (in a process group of its own, so that whatever it starts ends with it), never
+// of its own (in a process group of its own, so that whatever it starts ends with it, and with the
+// window, however the window ends), never
 // through a shell, with the address as one argument; the main thread never waits for it. It is
 // ended when a new question, cancel() or the resolver's end comes first, and after a time limit.
 class WebStreamResolver final : public QObject
@@ -26,8 +27,8 @@ public:
     // yt-dlp as found on PATH now, or empty.
     static QString program();
 
-    // Drops any question still open and asks about `address`. False, with nothing started, when
-    // yt-dlp is not on PATH.
+    // Drops any question still open and asks about `address`. False, with nothing started and no
+    // signal, when yt-dlp is not on PATH or no process could be made for it.
     bool start(const QString &address, int screenHeight);
     // Ends the yt-dlp at work; no signal follows.
     void cancel();
@@ -55,6 +56,7 @@ private:
     QByteArray m_output;
     QByteArray m_errors;
     QTimer m_timeLimit;
+    bool m_starting = false;
 };
 
 } // namespace quorin

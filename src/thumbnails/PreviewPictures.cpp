@@ -70,7 +70,7 @@ public:
                 continue;
             if (wanted.sourceSerial != openedSource) {
                 openedSource = wanted.sourceSerial;
-                usable = open(task, events, wanted.source);
+                usable = open(task, events, wanted.source, wanted.mediaOptions);
                 if (!usable && !task.isCancelRequested()) {
                     forceQueueStep(
                         &m_owner, [owner = &m_owner, serial = openedSource] { owner->receivedUnavailable(serial); });
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    bool open(BackgroundTask &task, ThumbnailPlayerEvents &events, const QString &source)
+    bool open(BackgroundTask &task, ThumbnailPlayerEvents &events, const QString &source, const QStringList &options)
     {
         libvlc_media_player_stop(m_player.get());
         m_media.reset();
@@ -99,6 +99,8 @@ private:
         m_media = std::make_unique<const TPasLibVlcMedia>(&m_engine.Vlc(), source);
         if (!m_media->MD())
             return false;
+        for (const QString &option : options)
+            libvlc_media_add_option(m_media->MD(), option.toUtf8().constData());
         // Every jump lands on the keyframe at or before its time: one picture to decode.
         libvlc_media_add_option(m_media->MD(), ":input-fast-seek");
         libvlc_media_player_set_media(m_player.get(), m_media->MD());
@@ -217,7 +219,7 @@ PreviewPictures::~PreviewPictures()
     m_task->waitUntilFinished(-1);
 }
 
-void PreviewPictures::setSource(const QString &source)
+void PreviewPictures::setSource(const QString &source, const QStringList &mediaOptions)
 {
     if (source == m_source)
         return;
@@ -226,6 +228,7 @@ void PreviewPictures::setSource(const QString &source)
     m_kept.clear();
     const std::lock_guard lock(m_wantedMutex);
     m_wanted.source = source;
+    m_wanted.mediaOptions = mediaOptions;
     ++m_wanted.sourceSerial;
     m_wanted.ms = -1;
     m_wanted.prepare = false;

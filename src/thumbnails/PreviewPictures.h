@@ -38,7 +38,8 @@ public:
     ~PreviewPictures() override;
 
     // Main thread, as every call. The media the pictures are of; what was kept of another is dropped.
-    void setSource(const QString &source);
+    // `mediaOptions` go with its opening (a web stream's HTTP headers, say).
+    void setSource(const QString &source, const QStringList &mediaOptions = {});
     const QString &source() const { return m_source; }
     // The picture at `ms` when it was made before, else null.
     QImage kept(qint64 ms) const;
@@ -58,6 +59,7 @@ Q_SIGNALS:
 private:
     struct Wanted {
         QString source;
+        QStringList mediaOptions;
         quint64 sourceSerial = 0;
         qint64 ms = -1;
         quint64 requestSerial = 0;

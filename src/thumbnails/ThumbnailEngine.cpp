@@ -64,11 +64,13 @@ ThumbnailEngine::~ThumbnailEngine()
 }
 
 std::shared_ptr<BackgroundTask> ThumbnailEngine::startRun(
-    const QString &source, const QString &snapshotFolder, QObject *receiver, ItemCallback onItem)
+    const QString &source, const QString &snapshotFolder, QObject *receiver, ItemCallback onItem,
+    const QStringList &mediaOptions)
 {
     timeline::start("run asked for");
     const QString snapshotPath = QDir(snapshotFolder).filePath(snapshotFileName());
-    auto run = std::make_shared<ThumbnailRun>(*this, source, snapshotPath, receiver, std::move(onItem), m_latestRun);
+    auto run = std::make_shared<ThumbnailRun>(
+        *this, source, snapshotPath, receiver, std::move(onItem), m_latestRun, mediaOptions);
     std::shared_ptr<BackgroundTask> task = BackgroundTask::create([run](BackgroundTask &self) { (*run)(self); });
     *m_latestRun = task->id();
     {

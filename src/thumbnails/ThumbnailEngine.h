@@ -61,9 +61,10 @@ public:
     // cancelled: one that a run queued before a restart, a cancel or the engine's release is
     // dropped on arrival. `receiver` must outlive this engine (the engine waits for its runs).
     // Runs share the players one after another: a new run waits until the older ones have let
-    // go of them, which a cancelled run does promptly.
-    std::shared_ptr<BackgroundTask> startRun(
-        const QString &source, const QString &snapshotFolder, QObject *receiver, ItemCallback onItem);
+    // go of them, which a cancelled run does promptly. `mediaOptions` go with every opening of the
+    // source (a web stream's HTTP headers: the site gives nothing without them).
+    std::shared_ptr<BackgroundTask> startRun(const QString &source, const QString &snapshotFolder, QObject *receiver,
+        ItemCallback onItem, const QStringList &mediaOptions = {});
 
     // Blocks (without running the event loop) until every run started so far has ended, at most
     // `ms` ms (negative: as long as it takes). Returns whether they all have.

@@ -75,7 +75,8 @@ private:
 } // namespace
 
 ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const QString &snapshotPath,
-    QObject *receiver, ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun)
+    QObject *receiver, ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun,
+    const QStringList &mediaOptions)
     : m_engine(&engine)
     , m_source(source)
     , m_snapshotPath(snapshotPath)
@@ -84,6 +85,8 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
 {
+    for (const QString &option : mediaOptions)
+        m_mediaOptions << option.toUtf8();
 }
 
 // One player of the run with what it has reported and the media it plays. Its members go in
@@ -223,6 +226,8 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
         lane.media.reset();
         return;
     }
+    for (const QByteArray &option : m_mediaOptions)
+        libvlc_media_add_option(lane.media->MD(), option.constData());
     if (startSeconds > 0) {
         libvlc_media_add_option(lane.media->MD(),
             QByteArrayLiteral(":start-time=").append(QByteArray::number(startSeconds, 'f', 3)).constData());

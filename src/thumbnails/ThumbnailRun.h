@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     static constexpr int passCount = 10;
 
     ThumbnailRun(ThumbnailEngine &engine, const QString &source, const QString &snapshotPath, QObject *receiver,
-        ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun);
+        ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun,
+        const QStringList &mediaOptions = {});
     ~ThumbnailRun() = default;
     Q_DISABLE_COPY_MOVE(ThumbnailRun)
 
@@ -60,6 +62,7 @@ private:
 
     ThumbnailEngine *m_engine;
     QString m_source;
+    QList<QByteArray> m_mediaOptions;
     QString m_snapshotPath;
     QByteArray m_snapshotPathUtf8;
     // Pinned when the run starts; a snapshot is asked for only while it still holds.

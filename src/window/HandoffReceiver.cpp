@@ -34,13 +34,14 @@ void TForm2::Timer3Timer()
         return;
     bool more = false;
     const QList<quorin::HandoffResult> results
-        = quorin::HandoffInbox::takeAll(keeper->fd(), m_privateFolder->path(), filesPerTick, &more);
+        = m_handoffTicks->waiting().take(keeper->fd(), m_privateFolder->path(), filesPerTick, &more);
     // Oldest first, so the newest source is what plays in the end. One left for an instance that
     // is gone (it was killed, say) is taken, but never played over what this window was started
-    // with.
+    // with; nor is one that a newer hand-off overtook during a flood.
     const bool startedWithSource = m_arguments.size() > 1;
     for (const quorin::HandoffResult &result : results) {
-        if (!result.ok() || (startedWithSource && result.writtenNs < m_handoffTicks->instanceSinceNs()))
+        if (!result.ok() || result.superseded
+            || (startedWithSource && result.writtenNs < m_handoffTicks->instanceSinceNs()))
             continue;
         filename = result.source;
         PlayFilename();

@@ -44,7 +44,15 @@ void HandoffTicks::watch(const QString &folder, const std::function<void()> &tic
         m_watcher->deleteLater();
     }
     // The poll finds every hand-off in the end; the watcher only saves the wait.
+    m_waiting.reset();
     m_watcher = new quorin::HandoffWatcher(folder, this);
-    connect(m_watcher, &quorin::HandoffWatcher::handoffAppeared, this, [this, tick] { queue(tick); });
+    connect(m_watcher, &quorin::HandoffWatcher::handoffsAppeared, this, [this, tick](const QList<QByteArray> &names) {
+        m_waiting.arrived(names);
+        queue(tick);
+    });
+    connect(m_watcher, &quorin::HandoffWatcher::eventsLost, this, [this, tick] {
+        m_waiting.relist();
+        queue(tick);
+    });
     connect(m_watcher, &quorin::HandoffWatcher::folderGone, this, [this, tick] { queue(tick); });
 }

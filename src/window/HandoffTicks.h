@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HandoffQueue.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -11,7 +13,7 @@ class HandoffWatcher;
 
 // What the hand-off receiver keeps between its ticks: when this process became the running
 // instance (older hand-offs were left for one that is gone), whether a tick runs or is queued,
-// and the watcher of the private folder that asks for one early.
+// the watcher of the private folder that asks for one early, and the files that wait.
 class HandoffTicks final : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     // `tick` runs once the window has handled what waits meanwhile: a timer, not a posted call, so
     // that the window's own timers take their turn in between; one queued at a time.
     void queue(const std::function<void()> &tick);
+    // The hand-off files waiting, listed once and added to as the watcher sees them land.
+    quorin::HandoffQueue &waiting() { return m_waiting; }
     // Watches `folder` anew (after it was made again, say); each change queues `tick`.
     void watch(const QString &folder, const std::function<void()> &tick);
 
@@ -36,4 +40,5 @@ private:
     bool m_inTick = false;
     bool m_queued = false;
     QPointer<quorin::HandoffWatcher> m_watcher;
+    quorin::HandoffQueue m_waiting;
 };

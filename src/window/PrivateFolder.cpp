@@ -8,7 +8,7 @@ namespace {
 
 // Made (0700) and checked when missing, as the program's start does; none, with the reason, when
 // it fails the check.
-std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder(QString &problem)
+std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder(QString &problem, QString &fallback)
 {
     quorin::RuntimeFolder folder;
     std::string error;
@@ -16,13 +16,15 @@ std::unique_ptr<quorin::PrivateFolderKeeper> openPrivateFolder(QString &problem)
         problem = QString::fromStdString(error);
         return nullptr;
     }
+    if (!folder.fallbackReason().empty())
+        fallback = QString::fromStdString(folder.fallbackReason());
     return std::make_unique<quorin::PrivateFolderKeeper>(std::move(folder));
 }
 
 } // namespace
 
 PrivateFolder::PrivateFolder()
-    : m_keeper(openPrivateFolder(m_problem))
+    : m_keeper(openPrivateFolder(m_problem, m_fallbackReason))
     , m_path(m_keeper ? m_keeper->path() : QString())
 {
 }

@@ -68,7 +68,7 @@ void TForm2::TrackBar1MouseEnter()
     // The source opens while the pointer is still on its way to the point it will rest on.
     if (filename.isEmpty() || FmxPasLibVlcPlayer1->GetVideoLenInMs() <= 0 || !previews())
         return;
-    previews()->setSource(pictureSource());
+    previews()->setSource(pictureSource(), pictureOptions());
     previews()->prepare();
 }
 
@@ -96,7 +96,7 @@ void TForm2::SeekPreviewRest()
         return;
     }
     quorin::PreviewPictures *pictures = previews();
-    pictures->setSource(pictureSource());
+    pictures->setSource(pictureSource(), pictureOptions());
     if (pictures->isUnavailable()) {
         TrackBar1MouseLeave();
         // Sound alone has no picture to show; its chapters are named in the bar's tip.

@@ -2,14 +2,21 @@
 #include "platform/BackgroundTask.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailListItems.h"
+#include "thumbnails/ThumbnailRun.h"
 #include "window/StripSource.h"
 #include "window/TForm2.h"
 
+#include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
+
+#include <sys/statvfs.h>
 
 namespace {
 
 constexpr int closeWaitMs = 1500;
+// Less room than this is a full disk to the strip: not one more snapshot fits.
+constexpr quint64 fullBelowBytes = 256 * 1024;
 
 } // namespace
 
@@ -27,10 +34,38 @@ void TForm2::Thumbnail()
         task->cancel();
     ListView1->clear();
     m_stripSource->madeOf(pictureSource());
-    task = m_thumbnails->startRun(pictureSource(), snapshotFolder(), this,
-                                  [this](const quorin::ThumbnailItem &item) {
-                                      guarded([this, &item] { quorin::addThumbnailItem(ListView1, item); });
-                                  });
+    task = m_thumbnails->startRun(
+        pictureSource(), snapshotFolder(), this,
+        [this](const quorin::ThumbnailItem &item) {
+            guarded([this, &item] {
+                quorin::addThumbnailItem(ListView1, item);
+                stripItemAdded(item);
+            });
+        },
+        pictureOptions());
+}
+
+void TForm2::stripItemAdded(const quorin::ThumbnailItem &item)
+{
+    if (item.hasVideo && item.picture.isNull())
+        m_stripSource->pictureMissing();
+    if (item.percent != (quorin::ThumbnailRun::passCount - 1) * 10)
+        return;
+    if (m_stripSource->missing() == 0) {
+        m_stripSource->sayMissingNow(); // a whole strip: a later short one is worth saying again
+        return;
+    }
+    // The last pass: a strip short of pictures because its folder's disk is full says so once,
+    // rather than leaving gaps unexplained.
+    const QString folder = snapshotFolder();
+    struct statvfs room = {};
+    const bool full = !folder.isEmpty() && ::statvfs(QFile::encodeName(folder).constData(), &room) == 0
+        && quint64(room.f_bavail) * room.f_frsize < fullBelowBytes;
+    if (!full || !m_stripSource->sayMissingNow())
+        return;
+    showError(tr("%n picture(s) of the thumbnail strip could not be made: the disk that holds %1 is full.", "",
+                  m_stripSource->missing())
+                  .arg(folder));
 }
 
 void TForm2::stripFollowsSource()
@@ -47,6 +82,15 @@ QString TForm2::pictureSource() const
     // holds no pictures for the engine.
     const bool resolved = !filename.isEmpty() && FmxPasLibVlcPlayer1->ResolvedFrom() == filename;
     return resolved ? FmxPasLibVlcPlayer1->PlayingMrl() : filename;
+}
+
+QStringList TForm2::pictureOptions() const
+{
+    // The stream found in a page may need the HTTP headers yt-dlp named (Referer, User-Agent): the
+    // site gives the pictures nothing without them. Its sound is no concern of theirs.
+    if (filename.isEmpty() || FmxPasLibVlcPlayer1->ResolvedFrom() != filename)
+        return {};
+    return FmxPasLibVlcPlayer1->PlayingOptions().filter(QRegularExpression(QStringLiteral("^:http-(referrer|user-agent)=")));
 }
 
 void TForm2::ListView1Change()

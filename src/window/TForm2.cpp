@@ -67,7 +67,7 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     guarded([this] { FormCreate(); });
     Timer1->start();
     Timer3->start();
-    if (!m_privateFolder->problem().isEmpty())
+    if (!m_privateFolder->problem().isEmpty() || !m_privateFolder->fallbackReason().isEmpty())
         QTimer::singleShot(0, this, [this] { showFolderNotice(); });
 }
 
@@ -79,11 +79,19 @@ QString TForm2::snapshotFolder()
 
 void TForm2::showFolderNotice()
 {
-    const QString text = tr("quorin cannot use its private folder: %1.\n\nThis window plays what you open in it, "
-                            "but it is on its own: every other start of quorin opens a window of its own "
-                            "instead of handing its file to this one.")
-                             .arg(m_privateFolder->problem());
-    qWarning("quorin: %s", qUtf8Printable(m_privateFolder->problem()));
+    // A folder made in the temporary folder instead works, but a start made once the usual place
+    // can be made again will not find this window there.
+    const bool fellBack = m_privateFolder->problem().isEmpty();
+    const QString text = fellBack
+        ? tr("quorin could not make its private folder in its usual place: %1.\n\nThis window uses %2 "
+             "instead. Once the usual place can be made again, a new start of quorin opens a window of its "
+             "own instead of handing its file to this one.")
+              .arg(m_privateFolder->fallbackReason(), m_privateFolder->path())
+        : tr("quorin cannot use its private folder: %1.\n\nThis window plays what you open in it, "
+             "but it is on its own: every other start of quorin opens a window of its own "
+             "instead of handing its file to this one.")
+              .arg(m_privateFolder->problem());
+    qWarning("quorin: %s", qUtf8Printable(fellBack ? m_privateFolder->fallbackReason() : m_privateFolder->problem()));
     auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("folderNotice"));

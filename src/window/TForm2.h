@@ -17,6 +17,7 @@ class KeepAwake;
 class PreviewPictures;
 class SnapshotPlace;
 class ThumbnailEngine;
+struct ThumbnailItem;
 } // namespace quorin
 
 class QComboBox;
@@ -214,6 +215,10 @@ public:
     QString pictureSource() const;
     // A new source opened: a shown strip of another source is made anew.
     void stripFollowsSource();
+    // Notes a strip item as it arrives; the last one of a run short of pictures may say why.
+    void stripItemAdded(const quorin::ThumbnailItem &item);
+    // The media options the pictures of pictureSource() need: a web stream's HTTP headers.
+    QStringList pictureOptions() const;
     void ListView1Change();
     void FormCloseQuery(bool &canClose);
 

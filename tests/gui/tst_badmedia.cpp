@@ -14,6 +14,10 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using quorin::test::currentMrl;
 using quorin::test::fixture;
 using quorin::test::Heartbeat;
@@ -122,6 +126,35 @@ private Q_SLOTS:
         const QString video = fixture(QStringLiteral("video.mp4"));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("quorin_msg_{good}.txt")), "\xEF\xBB\xBF" + video.toUtf8()));
         QTRY_COMPARE_WITH_TIMEOUT(form->filename, video, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+    }
+
+    // A hundred thousand hand-off files that cannot be read wait when the window starts, and another
+    // start hands over a good file: it plays while the flood is still being worked off.
+    void handoffMadeDuringAFloodPlaysFirst()
+    {
+        QTemporaryDir runtime;
+        const QDir folder(runtime.filePath(QStringLiteral("quorin")));
+        QCOMPARE(::mkdir(QFile::encodeName(folder.path()).constData(), 0700), 0);
+        constexpr int floodSize = 100000;
+        for (int i = 0; i < floodSize; ++i) {
+            const QByteArray name = QFile::encodeName(folder.filePath(QStringLiteral("quorin_msg_{bad-%1}.txt").arg(i)));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "\xEF\xBB\xBF\xFF\xFE", 5), ssize_t(5));
+            ::close(fd);
+        }
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        auto form = openWindow();
+        qputenv("XDG_RUNTIME_DIR", before);
+        QVERIFY(form);
+
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("quorin_msg_{good}.txt")), "\xEF\xBB\xBF" + video.toUtf8()));
+        QTRY_COMPARE_WITH_TIMEOUT(form->filename, video, 60000);
+        const qsizetype left = folder.entryList({QStringLiteral("quorin_msg_*")}, QDir::Files).size();
+        QVERIFY2(left > 0, "the good hand-off waited for the whole flood");
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
     }
 

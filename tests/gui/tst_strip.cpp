@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <unistd.h>
 
 using quorin::test::fixture;
 using quorin::test::openWindow;
@@ -71,6 +75,41 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList());
         QCOMPARE(form->findChildren<QMessageBox *>().size(), 1);
+    }
+
+    // A full disk under the private folder: the strip gets no pictures, and the window says why.
+    void fullDiskIsSaidInTheWindow()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a small file system");
+        QTemporaryDir runtime;
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=64k,mode=0700"), QStringLiteral("tmpfs"), runtime.path()})
+            != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), runtime.path()}); });
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        qputenv("XDG_RUNTIME_DIR", before);
+        QVERIFY(form);
+        QFile filler(runtime.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+
+        form->MenuItem8->trigger();
+        // An item whose snapshot could not be read keeps its place, empty.
+        QTRY_COMPARE_WITH_TIMEOUT(form->ListView1->count(), tenItems.size(), 20000);
+        for (int i = 0; i < form->ListView1->count(); ++i)
+            QVERIFY(form->ListView1->item(i)->icon().isNull());
+        QTRY_COMPARE(form->findChildren<QMessageBox *>(QStringLiteral("errorDialog")).size(), 1);
+        const auto *said = form->findChild<QMessageBox *>(QStringLiteral("errorDialog"));
+        QVERIFY2(said->text().contains(QLatin1String("full")), qPrintable(said->text()));
+        form.reset();
     }
 
     // Tab through the whole window with the strip filled: focus arriving in the list makes a row

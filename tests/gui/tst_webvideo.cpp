@@ -65,6 +65,7 @@ private Q_SLOTS:
             "<video src=\"clip.mp4\" controls></video></body></html>",
             "text/html");
         m_http.serve(QStringLiteral("/clip.mp4"), readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        m_http.serve(QStringLiteral("/headed.mp4"), readFixture(QStringLiteral("video.mp4")), "video/mp4");
         m_http.serve(QStringLiteral("/text.html"),
             "<html><head><title>Words</title></head><body><p>Nothing to watch.</p></body></html>", "text/html");
     }
@@ -106,6 +107,41 @@ private Q_SLOTS:
         for (int i = 0; i < form->ListView1->count(); ++i)
             QVERIFY2(!form->ListView1->item(i)->icon().isNull(), qPrintable(form->ListView1->item(i)->text()));
         QVERIFY2(heartbeat->stall().isEmpty(), heartbeat->stall().constData());
+    }
+
+    // A site that wants its headers (Referer, User-Agent) with the stream gets them from the strip
+    // and the seek-bar preview too, not only from the playing video.
+    void theStripAndThePreviewSendTheStreamsHeaders()
+    {
+        const QString clip = m_http.url(QStringLiteral("/headed.mp4"));
+        YtDlpStandIn standIn("cat \"$HERE/answer.json\"");
+        QVERIFY(standIn.writeFile(QStringLiteral("answer.json"),
+            "{\"url\":\"" + clip.toUtf8()
+                + "\",\"http_headers\":{\"Referer\":\"http://page.example/\",\"User-Agent\":\"Agent/1\"}}"));
+        const PathOverride path(PathOverride::prepended(standIn.folder()));
+        auto form = openWindow();
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        form->filename = m_http.url(QStringLiteral("/text.html"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->PlayingMrl() == clip, 40000);
+        const auto sentHeaders = [this] {
+            const QByteArray request = m_http.lastRequest(QStringLiteral("/headed.mp4"));
+            return request.contains("\r\nReferer: http://page.example/") && request.contains("\r\nUser-Agent: Agent/1");
+        };
+        QVERIFY2(sentHeaders(), m_http.lastRequest(QStringLiteral("/headed.mp4")).constData());
+
+        int before = m_http.requestCount(QStringLiteral("/headed.mp4"));
+        form->Action3->Execute();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 30000);
+        QVERIFY(m_http.requestCount(QStringLiteral("/headed.mp4")) > before);
+        QVERIFY2(sentHeaders(), m_http.lastRequest(QStringLiteral("/headed.mp4")).constData());
+
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoLenInMs() > 0, 10000);
+        before = m_http.requestCount(QStringLiteral("/headed.mp4"));
+        form->TrackBar1MouseEnter();
+        QTRY_VERIFY_WITH_TIMEOUT(m_http.requestCount(QStringLiteral("/headed.mp4")) > before, 10000);
+        QVERIFY2(sentHeaders(), m_http.lastRequest(QStringLiteral("/headed.mp4")).constData());
     }
 
     // An address of a video file plays by itself: no yt-dlp is started, not even once it ended.

@@ -1,8 +1,12 @@
 // The real programs, each test with its own runtime folder: the lock, the hand-off and the start
 // decision as the user meets them.
+#include "FakeDesktopService.h"
 #include "InstanceProcesses.h"
+#include "LoopbackHttpServer.h"
+#include "PrivateSessionBus.h"
 #include "StartupMessages.h"
 #include "TestSupport.h"
+#include "YtDlpStandIn.h"
 
 #include "platform/instance/Guid.h"
 #include "platform/instance/Handoff.h"
@@ -19,6 +23,9 @@
 #include <QtTest>
 
 #include <X11/keysym.h>
+#include <csignal>
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +36,27 @@ class TestInstance final : public QObject, private InstanceProcesses
 {
     Q_OBJECT
 
+    // A small file system of its own under the test's working folder, unmounted when the test ends;
+    // empty (the test skipped) where it cannot be mounted.
+    QString mountSmallFolder(const QString &options)
+    {
+        if (::geteuid() != 0) {
+            QTest::qSkip("needs root to mount a small file system", __FILE__, __LINE__);
+            return {};
+        }
+        const QString small = m_work->filePath(QStringLiteral("small"));
+        if (!QDir().mkdir(small)
+            || QProcess::execute(QStringLiteral("mount"),
+                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options, QStringLiteral("tmpfs"), small})
+                != 0) {
+            QTest::qSkip("cannot mount a tmpfs here", __FILE__, __LINE__);
+            return {};
+        }
+        m_mounted << small;
+        return small;
+    }
+    QStringList m_mounted;
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -38,7 +66,12 @@ private Q_SLOTS:
     }
 
     void init() { setUpSandbox(); }
-    void cleanup() { tearDownSandbox(); }
+    void cleanup()
+    {
+        tearDownSandbox();
+        for (const QString &mounted : std::exchange(m_mounted, {}))
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mounted});
+    }
 
     void killedInstanceDoesNotBlockTheNextStart()
     {
@@ -173,24 +206,16 @@ private Q_SLOTS:
     }
 
     // A second start whose hand-off cannot be written (a full disk) says so and fails, and leaves
-    // nothing half-written behind; the source is never lost without a word.
+    // nothing half-written behind; the source is never lost without a word, and the running
+    // window, the one the user sees, says it too.
     void handoffThatCannotBeWrittenFails()
     {
-        if (::geteuid() != 0)
-            QSKIP("needs root to mount a small file system");
-        const QString small = m_work->filePath(QStringLiteral("small"));
-        QVERIFY(QDir().mkdir(small));
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                QStringLiteral("size=64k,mode=0700"), QStringLiteral("tmpfs"), small})
-            != 0)
-            QSKIP("cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), small}); });
+        const QString small = mountSmallFolder(QStringLiteral("size=64k,mode=0700"));
+        if (small.isEmpty())
+            return;
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), small);
-        quorin::RuntimeFolder runtimeFolder;
-        quorin::InstanceLock lock;
-        std::string error;
-        QVERIFY(runtimeFolder.open(QFile::encodeName(small + QStringLiteral("/quorin")).toStdString(), error));
-        QCOMPARE(lock.acquire(runtimeFolder, error), quorin::InstanceLock::Result::Acquired);
+        QProcess *running = start(entryProgram(), {});
+        QVERIFY(waitForWindow(running).id != 0);
         QFile filler(small + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(4096, 'x');
@@ -201,9 +226,36 @@ private Q_SLOTS:
         QString errorOutput;
         QCOMPARE(runToEnd({QStringLiteral("/m/lost.mp4")}, {}, &errorOutput), 1);
         QVERIFY2(errorOutput.contains(QLatin1String("cannot hand the source over")), qPrintable(errorOutput));
-        QCOMPARE(QDir(small + QStringLiteral("/quorin"))
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList {QStringLiteral("quorin_lockfile.tmp")});
+        QTRY_COMPARE_WITH_TIMEOUT(dialogsOf(running), 1, 5000);
+        QTRY_COMPARE(QDir(small + QStringLiteral("/quorin"))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList {QStringLiteral("quorin_lockfile.tmp")});
+        QTest::qWait(1200); // more receiver ticks: said once
+        QCOMPARE(dialogsOf(running), 1);
+    }
+
+    // A runtime folder whose disk is full sends the private folder to the temporary folder: the
+    // window says so, since a start made once there is room again will not find it.
+    void fullRuntimeFolderIsSaidInTheWindow()
+    {
+        const QString small = mountSmallFolder(QStringLiteral("size=64k,nr_inodes=8,mode=0700"));
+        if (small.isEmpty())
+            return;
+        for (int i = 0; QFile(small + QStringLiteral("/%1").arg(i)).open(QIODevice::WriteOnly); ++i)
+            QVERIFY(i < 100);
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), small);
+        m_environment.insert(QStringLiteral("TMPDIR"), m_work->path());
+        QProcess *running = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("full.mp4"))});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("full.mp4"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogsOf(running), 1, 5000);
+        QTest::qWait(1200);
+        QCOMPARE(dialogsOf(running), 1);
+        QVERIFY(QFileInfo(m_work->filePath(QStringLiteral("quorin-%1").arg(::getuid()))).isDir());
+        QString errors;
+        QTRY_VERIFY((errors += QString::fromLocal8Bit(running->readAllStandardError()))
+                        .contains(QLatin1String("No space left on device")));
     }
 
     // A desktop launcher passes files as file:// URIs ("%u"): the program plays the file it names,
@@ -285,6 +337,10 @@ private Q_SLOTS:
         QTest::newRow("others may write") << QStringLiteral("mode") << QStringLiteral("other users have access");
         QTest::newRow("another user's folder") << QStringLiteral("owner") << QStringLiteral("belongs to user 65534");
         QTest::newRow("a link") << QStringLiteral("link") << QStringLiteral("symbolic link");
+        // A FIFO held every start in its open before; a directory or a link ended it with no window.
+        QTest::newRow("a FIFO as the lock file") << QStringLiteral("lock fifo") << QStringLiteral("lock file quorin_lockfile.tmp is a FIFO");
+        QTest::newRow("a directory as the lock file") << QStringLiteral("lock directory") << QStringLiteral("is a directory");
+        QTest::newRow("a link as the lock file") << QStringLiteral("lock link") << QStringLiteral("is a symbolic link");
     }
 
     void unusableFolderGivesAWindowOfItsOwn()
@@ -301,6 +357,15 @@ private Q_SLOTS:
                 QSKIP("needs root to give a folder away");
             QCOMPARE(::mkdir(path.constData(), 0700), 0);
             QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        } else if (setup.startsWith(QLatin1String("lock "))) {
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+            const QByteArray lock = path + "/quorin_lockfile.tmp";
+            if (setup == QLatin1String("lock fifo"))
+                QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+            else if (setup == QLatin1String("lock directory"))
+                QCOMPARE(::mkdir(lock.constData(), 0700), 0);
+            else
+                QCOMPARE(::symlink(QFile::encodeName(m_work->filePath(QStringLiteral("elsewhere"))).constData(), lock.constData()), 0);
         } else {
             inspected = m_work->filePath(QStringLiteral("target"));
             QCOMPARE(::mkdir(QFile::encodeName(inspected).constData(), 0700), 0);
@@ -309,6 +374,7 @@ private Q_SLOTS:
         const auto entries = [&inspected] {
             return QDir(inspected).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         };
+        const QStringList untouched = entries();
 
         QProcess *first = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("first.mp4"))});
         const XWindowProbe::Window window = waitForWindow(first);
@@ -328,7 +394,7 @@ private Q_SLOTS:
             m_x.pressKey(XK_Down);
         m_x.pressKey(XK_Return);
         QTest::qWait(2500);
-        QCOMPARE(entries(), QStringList());
+        QCOMPARE(entries(), untouched);
 
         QProcess *second = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("second.mp4"))});
         const XWindowProbe::Window secondWindow = waitForWindow(second);
@@ -336,7 +402,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(secondWindow.id), QStringLiteral("second.mp4"), 5000);
         QCOMPARE(m_x.title(window.id), QStringLiteral("first.mp4"));
         QCOMPARE(first->state(), QProcess::Running);
-        QCOMPARE(entries(), QStringList());
+        QCOMPARE(entries(), untouched);
     }
 
     // A launcher shows a busy pointer until the started program's window maps; a start that hands
@@ -377,6 +443,67 @@ private Q_SLOTS:
 
     // Without a session bus the desktop's media controls cannot reach the window: it says so once
     // and plays as ever.
+    // A window killed outright while yt-dlp looks into a page leaves neither yt-dlp nor what it
+    // started running.
+    void killedWindowLeavesNoYtDlp()
+    {
+        quorin::test::YtDlpStandIn standIn("sleep 300 & echo $! > \"$HERE/child\"; wait");
+        QVERIFY(standIn.isValid());
+        m_environment.insert(QStringLiteral("PATH"), standIn.folder() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        quorin::test::LoopbackHttpServer http;
+        http.serve(QStringLiteral("/page.html"), "<html><body><p>Nothing to play by itself.</p></body></html>",
+                   "text/html");
+        QProcess *window = start(windowProgram(), {http.url(QStringLiteral("/page.html"))});
+        QVERIFY(waitForWindow(window).id != 0);
+        const auto child = [&standIn] {
+            QFile file(standIn.path(QStringLiteral("child")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(child() > 0, 20000);
+        const qint64 ytDlp = standIn.starts().value(0);
+        QVERIFY(quorin::test::processExists(ytDlp) && quorin::test::processExists(child()));
+
+        ::kill(pid_t(window->processId()), SIGKILL);
+        QVERIFY(window->waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!quorin::test::processExists(ytDlp), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!quorin::test::processExists(child()), 5000);
+    }
+
+    // A logout, a kill or a closed terminal (SIGTERM, SIGHUP, SIGINT) close the window as the user
+    // does: the keep-awake request is released and the lock file removed.
+    void endSignalClosesTheWindow_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void endSignalClosesTheWindow()
+    {
+        QFETCH(int, signal);
+        quorin::test::PrivateSessionBus bus;
+        QVERIFY(bus.start());
+        quorin::test::FakeDesktopService screenSaver(bus.address(), quorin::test::FakeDesktopService::Kind::ScreenSaver);
+        QVERIFY(screenSaver.start());
+        QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("end-signal"));
+        const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("end-signal")); });
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        QProcess *running = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("awake.mp4"))});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(screenSaver.calls(connection).join(u'\n').startsWith(QLatin1String("Inhibit(")), 10000);
+        QVERIFY(folderEntries().contains(QStringLiteral("quorin_lockfile.tmp")));
+
+        ::kill(pid_t(running->processId()), signal);
+        QVERIFY(running->waitForFinished(10000));
+        QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+        QTRY_COMPARE(screenSaver.calls(connection).size(), 2);
+        QVERIFY2(screenSaver.calls(connection).last().startsWith(QLatin1String("UnInhibit(")),
+                 qPrintable(screenSaver.calls(connection).join(u'\n')));
+        QCOMPARE(folderEntries(), QStringList());
+    }
+
     void playsWithoutSessionBus()
     {
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# scripts/tsan-check.sh against made-up logs of each kind of report: what must fail fails, what lies
-# wholly inside the engine passes.
+# scripts/tsan-check.sh against the reports of tiny programs built with ThreadSanitizer here (a
+# thread leaked by our code and by a library's, a race on a global), and against made-up logs of the
+# other kinds: what must fail fails, what lies wholly inside the engine passes.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 check="$root/scripts/tsan-check.sh"
@@ -57,10 +58,6 @@ report "lock-order-inversion (potential deadlock)" "pthread_mutex_lock <null> (l
   "quorin::PlayerCommandLane::post() $root/src/engine/PlayerCommandLane.cpp:30 (tst_player+0x61111)" >"$work/log"
 expect fail "a lock-order inversion of ours"
 
-report "thread leak" "pthread_create <null> (libtsan.so.2+0x5f0d6)" \
-  "quorin::ThumbnailRun::start() $root/src/thumbnails/ThumbnailRun.cpp:50 (tst_thumbnailrun+0x7000)" >"$work/log"
-expect fail "a thread of ours left running"
-
 report "unlock of an unlocked mutex (or by a wrong thread)" "pthread_mutex_unlock <null> (libtsan.so.2+0x4f30b)" \
   "vlc_mutex_unlock <null> (libvlccore.so.9+0x11111)" >"$work/log"
 expect pass "mutex misuse inside the engine"
@@ -70,6 +67,43 @@ expect fail "the sanitizer's own error report"
 
 : >"$work/log"
 expect pass "an empty log"
+
+# sanitized NAME SOURCE [LINK...]: builds a program with ThreadSanitizer, named as our tests are, runs
+# it and leaves the reports it printed in $work/log.
+sanitized() {
+  local name=$1 source=$2
+  shift 2
+  printf '%s\n' "$source" >"$work/$name.cpp"
+  "$cxx" -fsanitize=thread -g -O0 -pthread "$work/$name.cpp" -o "$work/$name" -L"$work" -Wl,-rpath,"$work" "$@"
+  rm -f "$work"/report.*
+  TSAN_OPTIONS="log_path=$work/report exitcode=0" "$work/$name"
+  cat "$work"/report.* >"$work/log" 2>/dev/null || : >"$work/log"
+  grep -q 'WARNING: ThreadSanitizer' "$work/log" || { failed=$((failed + 1)); echo "FAIL: $name printed no report"; }
+}
+
+# The compiler of the ThreadSanitizer build (the default one), whose runtime is a library of its own.
+cxx=$(command -v g++ || command -v clang++)
+sanitized tst_tsan_leak '#include <pthread.h>
+#include <unistd.h>
+void *work(void *) { return nullptr; }
+int main() { pthread_t thread; pthread_create(&thread, nullptr, work, nullptr); usleep(100000); return 0; }'
+expect fail "a thread our code started and never joined (only its creation stack)"
+
+sanitized tst_tsan_race '#include <pthread.h>
+int counter;
+void *work(void *) { ++counter; return nullptr; }
+int main() { pthread_t thread; pthread_create(&thread, nullptr, work, nullptr); ++counter; pthread_join(thread, nullptr); return counter; }'
+expect fail "a race on a global of ours"
+
+# A library not ours leaks its own thread: started there, though our main called it.
+printf '%s\n' '#include <pthread.h>
+void *engineWork(void *) { return nullptr; }
+extern "C" void engineStart() { pthread_t thread; pthread_create(&thread, nullptr, engineWork, nullptr); }' >"$work/engine.cpp"
+"$cxx" -fsanitize=thread -g -O0 -pthread -shared -fPIC "$work/engine.cpp" -o "$work/libengine_stand_in.so"
+sanitized tst_tsan_engine '#include <unistd.h>
+extern "C" void engineStart();
+int main() { engineStart(); usleep(100000); return 0; }' -lengine_stand_in
+expect pass "a thread leaked by a library that is not ours"
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

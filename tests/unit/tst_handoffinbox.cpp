@@ -1,9 +1,11 @@
 #include "platform/DistinctFailures.h"
 #include "platform/HandoffInbox.h"
+#include "platform/HandoffQueue.h"
 #include "platform/HandoffWatcher.h"
 #include "platform/instance/Guid.h"
 #include "platform/instance/Handoff.h"
 #include "platform/instance/RuntimeFolder.h"
+#include "platform/instance/UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +50,18 @@ class TestHandoffInbox final : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_base;
     QString m_folder;
+
+    // A hand-off of "/m/<stamp>" written `stamp` seconds after the epoch's first day.
+    void writeStamped(const QString &name, int stamp)
+    {
+        const QString path = m_folder + QLatin1Char('/') + name;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bom + "/m/" + QByteArray::number(stamp));
+        out.close();
+        const struct timespec times[2] = {{86400 + stamp, 0}, {86400 + stamp, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
 
     QStringList entryNames() const
     {
@@ -325,7 +341,7 @@ private Q_SLOTS:
     {
         HandoffWatcher watcher(m_folder);
         QVERIFY(watcher.isWatching());
-        QSignalSpy appeared(&watcher, &HandoffWatcher::handoffAppeared);
+        QSignalSpy appeared(&watcher, &HandoffWatcher::handoffsAppeared);
 
         // Other files of the folder are no news.
         QFile other(m_folder + QStringLiteral("/quorin_lockfile.tmp"));
@@ -341,6 +357,64 @@ private Q_SLOTS:
         QVERIFY(Guid::create(guid, error));
         QVERIFY(handoff::write(folder, guid, "/m/a.mp4", error));
         QVERIFY(appeared.wait(2000));
+        QCOMPARE(appeared.at(0).at(0).value<QList<QByteArray>>(),
+                 QList<QByteArray> {QByteArray::fromStdString(handoff::fileName(guid))});
+    }
+
+    // The queue lists the folder once and then learns of new files from the watcher only: each file
+    // costs the same however many wait. Oldest first; during a flood the newest gets through first,
+    // and what waited behind it never plays over it.
+    void queueTakesTheNewestFirstDuringAFlood()
+    {
+        for (int i = 0; i < 10; ++i)
+            writeStamped(QStringLiteral("quorin_msg_%1.txt").arg(i), i);
+        const UniqueFd folderFd(::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        HandoffQueue queue;
+        const auto take = [&](int limit) {
+            QStringList taken;
+            bool more = false;
+            for (const HandoffResult &result : queue.take(folderFd.get(), m_folder, limit, &more))
+                taken << result.source + (result.superseded ? QStringLiteral(" (overtaken)") : QString());
+            return taken;
+        };
+
+        QCOMPARE(take(3), QStringList({"/m/9", "/m/0 (overtaken)", "/m/1 (overtaken)"}));
+        QCOMPARE(queue.waiting(), 7);
+        // Not seen by the queue until the watcher names it: the folder is not listed at every tick.
+        writeStamped(QStringLiteral("quorin_msg_new.txt"), 20);
+        QCOMPARE(take(3), QStringList({"/m/8 (overtaken)", "/m/2 (overtaken)", "/m/3 (overtaken)"}));
+        queue.arrived({QByteArray("quorin_msg_new.txt"), QByteArray("quorin_msg_new.txt")});
+        QCOMPARE(take(3), QStringList({"/m/20", "/m/4 (overtaken)", "/m/5 (overtaken)"}));
+        // A few: oldest first, each played.
+        QCOMPARE(take(3), QStringList({"/m/6 (overtaken)", "/m/7 (overtaken)"}));
+        writeStamped(QStringLiteral("quorin_msg_b.txt"), 32);
+        writeStamped(QStringLiteral("quorin_msg_a.txt"), 31);
+        QCOMPARE(take(3), QStringList({"/m/31", "/m/32"}));
+        QCOMPARE(entryNames(), QStringList());
+        // Events lost: the next take lists the folder again.
+        writeStamped(QStringLiteral("quorin_msg_c.txt"), 40);
+        writeStamped(QStringLiteral("quorin_msg_d.txt"), 41);
+        queue.arrived({QByteArray("quorin_msg_d.txt")});
+        queue.relist();
+        QCOMPARE(take(3), QStringList({"/m/40", "/m/41"}));
+    }
+
+    // A start that could not write its file leaves an empty one named for the failure: taken as a
+    // failure that names the cause, and removed.
+    void aStartsFailureIsTaken()
+    {
+        RuntimeFolder folder;
+        std::string error;
+        QVERIFY(folder.open(QFile::encodeName(m_folder).toStdString(), error));
+        Guid guid;
+        QVERIFY(Guid::create(guid, error));
+        QVERIFY(handoff::writeFailure(folder, guid, ENOSPC));
+        const QList<HandoffResult> results = HandoffInbox::takeAll(m_folder);
+        QCOMPARE(results.size(), 1);
+        QVERIFY(!results.first().ok());
+        QVERIFY2(results.first().error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(results.first().error));
+        QCOMPARE(entryNames(), QStringList());
     }
 };
 

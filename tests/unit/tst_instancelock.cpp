@@ -370,16 +370,40 @@ private Q_SLOTS:
         QCOMPARE(leftOver.size(), 0);
     }
 
-    void lockNamedByALinkIsRefused()
+    // A lock file that is no regular file of ours: the folder is unusable, whether it was there when
+    // the folder was checked or put there afterwards, and nothing waits in an open.
+    void lockFileOfTheWrongKindIsRefused_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link") << QStringLiteral("link") << QStringLiteral("is a symbolic link");
+        QTest::newRow("a directory") << QStringLiteral("directory") << QStringLiteral("is a directory");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("is a FIFO");
+    }
+
+    void lockFileOfTheWrongKindIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         RuntimeFolder folder;
         std::string error;
         QVERIFY(folder.open(local(m_path), error));
         const QString elsewhere = m_base.filePath(QStringLiteral("elsewhere"));
-        QVERIFY(QFile::link(elsewhere, m_path + QStringLiteral("/quorin_lockfile.tmp")));
+        const QByteArray lockPath = local(m_path + QStringLiteral("/quorin_lockfile.tmp")).c_str();
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(elsewhere, QString::fromLocal8Bit(lockPath)));
+        else if (kind == QLatin1String("directory"))
+            QCOMPARE(::mkdir(lockPath.constData(), 0700), 0);
+        else
+            QCOMPARE(::mkfifo(lockPath.constData(), 0600), 0);
         InstanceLock lock;
-        QCOMPARE(lock.acquire(folder, error), InstanceLock::Result::Failed);
+        QCOMPARE(lock.acquire(folder, error), InstanceLock::Result::Unusable);
+        QVERIFY(!lock.isHeld());
         QVERIFY(!exists(elsewhere));
+
+        RuntimeFolder again;
+        QVERIFY(!again.open(local(m_path), error));
+        QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
     }
 
     // Someone deleted the running instance's file and a new start locked a new one: the old

@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 using quorin::WebStream;
 using quorin::WebStreamResolver;
 using quorin::test::PathOverride;
@@ -218,6 +221,44 @@ private Q_SLOTS:
         QVERIFY(!resolver.start(QStringLiteral("http://h/p"), 0));
         QVERIFY(!resolver.isRunning());
         QCOMPARE(failed.count(), 0);
+    }
+
+    // No process can be made (no descriptor left for its pipes): a plain failure, said by start()
+    // itself, with or without a password for its standard input.
+    void aStartThatCannotBeMadeIsAPlainFailure_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << QStringLiteral("http://h/p");
+        QTest::newRow("with a password") << QStringLiteral("https://viewer:secret@h/p");
+    }
+
+    void aStartThatCannotBeMadeIsAPlainFailure()
+    {
+        QFETCH(QString, address);
+        YtDlpStandIn standIn("cat \"$HERE/answer.json\"");
+        const PathOverride path(PathOverride::prepended(standIn.folder()));
+        QVERIFY(!WebStreamResolver::program().isEmpty());
+        WebStreamResolver resolver;
+        QSignalSpy resolved(&resolver, &WebStreamResolver::resolved);
+        QSignalSpy failed(&resolver, &WebStreamResolver::failed);
+
+        struct rlimit before = {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        int lowestFree = 0;
+        while (::fcntl(lowestFree, F_GETFD) != -1)
+            ++lowestFree;
+        struct rlimit none = before;
+        none.rlim_cur = rlim_t(lowestFree);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        const bool started = resolver.start(address, 0);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+        QVERIFY(!started);
+        QVERIFY(!resolver.isRunning());
+        QTest::qWait(100);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(resolved.count(), 0);
+        QCOMPARE(standIn.starts().size(), 0);
     }
 
     // yt-dlp, and whatever it started, ends at the time limit, at cancel() and with the resolver.

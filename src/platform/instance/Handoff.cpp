@@ -113,12 +113,43 @@ std::string sourceFromArgument(std::string_view argument)
     return sourceFromArgument(argument, currentDirectory());
 }
 
-bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view source, std::string &error)
+bool matchesFailureName(std::string_view name)
+{
+    return name.size() > failurePrefix.size() + nameSuffix.size() && name.starts_with(failurePrefix)
+        && name.ends_with(nameSuffix);
+}
+
+int failureError(std::string_view name)
+{
+    if (!matchesFailureName(name))
+        return 0;
+    name.remove_suffix(nameSuffix.size());
+    const size_t underscore = name.rfind('_');
+    int code = 0;
+    for (char c : name.substr(underscore + 1)) {
+        if (c < '0' || c > '9' || code > 100000)
+            return 0;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+bool writeFailure(const RuntimeFolder &folder, const Guid &guid, int error)
+{
+    const std::string name = std::string(failurePrefix) + guid.registryText() + "_" + std::to_string(error)
+        + std::string(nameSuffix);
+    return UniqueFd(::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
+        .isValid();
+}
+
+bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view source, std::string &error, int *code)
 {
     const std::string finalName = fileName(guid);
     const std::string hiddenName = "." + finalName + ".part";
     UniqueFd fd(::openat(folder.fd(), hiddenName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.isValid()) {
+        if (code)
+            *code = errno;
         error = "cannot create " + folder.filePath(hiddenName) + ": " + std::strerror(errno);
         return false;
     }
@@ -132,11 +163,16 @@ bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view sourc
     ::futimens(fd.get(), times);
     const bool closed = ::close(fd.release()) == 0;
     if (!written || !closed) {
-        error = "cannot write " + folder.filePath(hiddenName) + ": " + std::strerror(written ? errno : writeError);
+        const int cause = written ? errno : writeError;
+        if (code)
+            *code = cause;
+        error = "cannot write " + folder.filePath(hiddenName) + ": " + std::strerror(cause);
         ::unlinkat(folder.fd(), hiddenName.c_str(), 0);
         return false;
     }
     if (::renameat(folder.fd(), hiddenName.c_str(), folder.fd(), finalName.c_str()) != 0) {
+        if (code)
+            *code = errno;
         error = "cannot rename " + folder.filePath(hiddenName) + ": " + std::strerror(errno);
         ::unlinkat(folder.fd(), hiddenName.c_str(), 0);
         return false;

@@ -32,9 +32,20 @@ std::string sourceFromArgument(std::string_view argument, const std::string &wor
 // The same from the process's own working directory.
 std::string sourceFromArgument(std::string_view argument);
 
+// A start whose file could not be written leaves an empty file named for the failure instead
+// (it needs no room for data, only a name): "quorin_failed_" + the GUID's registry text + "_" +
+// the error number + ".txt", so that the running window can say so where the user sees it.
+inline constexpr std::string_view failurePrefix = "quorin_failed_";
+bool matchesFailureName(std::string_view name);
+// The error number a failure's name carries; 0 when it carries none.
+int failureError(std::string_view name);
+bool writeFailure(const RuntimeFolder &folder, const Guid &guid, int error);
+
 // Writes the file under a hidden temporary name in the folder, then renames it into place, so the
-// receiver never sees half a file. False, with `error`, when it could not be written.
-bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view source, std::string &error);
+// receiver never sees half a file. False, with `error` (and `code`, the error number), when it
+// could not be written.
+bool write(const RuntimeFolder &folder, const Guid &guid, std::string_view source, std::string &error,
+    int *code = nullptr);
 
 } // namespace handoff
 

@@ -56,20 +56,25 @@ InstanceLock::Result InstanceLock::acquire(const RuntimeFolder &folder, std::str
         return Result::Failed;
     }
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
-        // A read descriptor is all that flock needs; nothing is ever written to the file.
-        m_fd.reset(::openat(m_folderFd.get(), fileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        // A read descriptor is all that flock needs; nothing is ever written to the file. Never
+        // blocking: a FIFO put in its place must not hold the start in its open.
+        constexpr int flags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        m_fd.reset(::openat(m_folderFd.get(), fileName, flags, 0600));
         if (!m_fd.isValid() && errno == EACCES && givePermissionsBack(m_folderFd.get()))
-            m_fd.reset(::openat(m_folderFd.get(), fileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+            m_fd.reset(::openat(m_folderFd.get(), fileName, flags, 0600));
         if (!m_fd.isValid()) {
-            error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+            const int cause = errno;
+            error = "cannot open the lock file " + path + ": " + std::strerror(cause);
             m_folderFd.reset();
-            return Result::Failed;
+            // A link (ELOOP), a directory (EISDIR), another user's file: no lock file of ours.
+            return cause == ELOOP || cause == EISDIR || cause == EACCES || cause == ENXIO ? Result::Unusable
+                                                                                         : Result::Failed;
         }
         if (!isOurRegularFile(m_fd.get())) {
             error = "the lock file " + path + " is not a regular file of yours";
             m_fd.reset();
             m_folderFd.reset();
-            return Result::Failed;
+            return Result::Unusable;
         }
         int locked = 0;
         do {

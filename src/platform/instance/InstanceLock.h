@@ -13,7 +13,9 @@ namespace quorin {
 class InstanceLock final
 {
 public:
-    enum class Result { Acquired, HeldElsewhere, Failed };
+    // Unusable: the lock file's name leads to no regular file of ours (a FIFO, a directory, a link,
+    // another user's file); the folder is then as unusable as one that fails its own checks.
+    enum class Result { Acquired, HeldElsewhere, Unusable, Failed };
 
     static constexpr const char *fileName = "quorin_lockfile.tmp";
 

@@ -72,9 +72,12 @@ int handOff(const RuntimeFolder &folder, const char *argument)
         reportStartError(error);
         return 1;
     }
-    // A source that could not be left (a full disk, say) is not lost without a word.
-    if (!handoff::write(folder, guid, handoff::sourceFromArgument(argument), error)) {
+    // A source that could not be left (a full disk, say) is not lost without a word: standard error
+    // says it to a terminal, and an empty file named for the failure to the running window.
+    int code = 0;
+    if (!handoff::write(folder, guid, handoff::sourceFromArgument(argument), error, &code)) {
         reportStartError("cannot hand the source over to the running quorin: " + error);
+        handoff::writeFailure(folder, guid, code);
         return 1;
     }
     return 0;
@@ -101,6 +104,9 @@ InstanceDecision decideInstance(RuntimeFolder &folder, InstanceLock &lock, int a
         return {true, 0, {}};
     case InstanceLock::Result::HeldElsewhere:
         return {false, argc > 1 ? handOff(folder, argv[1]) : 0, {}};
+    case InstanceLock::Result::Unusable:
+        // Put there since the folder was checked: a window of its own, as for any unusable folder.
+        return {true, 0, error};
     case InstanceLock::Result::Failed:
         break;
     }

@@ -1,5 +1,7 @@
 #include "platform/instance/RuntimeFolder.h"
 
+#include "platform/instance/InstanceLock.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,27 @@ std::string withoutTrailingSlashes(std::string path)
 std::string unsafe(const std::string &path, const std::string &reason)
 {
     return "the folder " + path + " is not safe to use: " + reason;
+}
+
+// The lock file is taken by every start: a FIFO there would hold each one in its open, a
+// directory or a link would fail it.
+std::optional<std::string> lockFileProblem(int folderFd, uid_t uid)
+{
+    struct stat status = {};
+    if (::fstatat(folderFd, InstanceLock::fileName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+    const std::string lock = std::string("its lock file ") + InstanceLock::fileName;
+    if (S_ISLNK(status.st_mode))
+        return lock + " is a symbolic link";
+    if (S_ISDIR(status.st_mode))
+        return lock + " is a directory";
+    if (S_ISFIFO(status.st_mode))
+        return lock + " is a FIFO";
+    if (!S_ISREG(status.st_mode))
+        return lock + " is not a regular file";
+    if (status.st_uid != uid)
+        return lock + " belongs to user " + std::to_string(status.st_uid);
+    return std::nullopt;
 }
 
 } // namespace
@@ -68,7 +91,11 @@ bool RuntimeFolder::open(std::string &error)
     bool notCreated = false;
     if (open(preferred, error, notCreated) || !notCreated || preferred == fallbackPath())
         return m_fd.isValid();
-    return open(fallbackPath(), error);
+    const std::string whyNotPreferred = error;
+    if (!open(fallbackPath(), error))
+        return false;
+    m_fallbackReason = whyNotPreferred;
+    return true;
 }
 
 bool RuntimeFolder::open(const std::string &path, std::string &error)
@@ -80,6 +107,7 @@ bool RuntimeFolder::open(const std::string &path, std::string &error)
 bool RuntimeFolder::open(const std::string &path, std::string &error, bool &notCreated)
 {
     m_fd.reset();
+    m_fallbackReason.clear();
     m_path = withoutTrailingSlashes(path);
     if (::mkdir(m_path.c_str(), 0700) == 0) {
         // A folder we just made may have lost owner bits to the umask (its parent is private or sticky,
@@ -117,6 +145,10 @@ bool RuntimeFolder::open(const std::string &path, std::string &error, bool &notC
         return false;
     }
     if (const auto problem = folderStatusProblem(opened, ::getuid())) {
+        error = unsafe(m_path, *problem);
+        return false;
+    }
+    if (const auto problem = lockFileProblem(fd.get(), ::getuid())) {
         error = unsafe(m_path, *problem);
         return false;
     }

@@ -31,7 +31,8 @@ public:
     // Creates the folder (0700) when missing, checks it and keeps it open. False, with a message
     // that names the folder and the reason, when it must not be used. The default place falls
     // back to fallbackPath() when the folder cannot be made under XDG_RUNTIME_DIR at all (a
-    // folder the user cannot write, say); a folder that exists but fails the checks never does.
+    // folder the user cannot write, a full disk); a folder that exists but fails the checks (its
+    // lock file no regular file of ours among them) never does.
     bool open(std::string &error);
     bool open(const std::string &path, std::string &error);
 
@@ -40,6 +41,9 @@ public:
     // check is never written to.
     int fd() const { return m_fd.get(); }
     const std::string &path() const { return m_path; }
+    // Why the default place could not be made, when open() fell back to the temporary folder:
+    // starts made once it can be made there will not find this one.
+    const std::string &fallbackReason() const { return m_fallbackReason; }
     // path() + "/" + name
     std::string filePath(const std::string &name) const;
 
@@ -47,6 +51,7 @@ private:
     bool open(const std::string &path, std::string &error, bool &notCreated);
 
     std::string m_path;
+    std::string m_fallbackReason;
     UniqueFd m_fd;
 };
 

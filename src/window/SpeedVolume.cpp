@@ -25,9 +25,7 @@ void TForm2::ComboTrackBar1Change()
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying()
 {
     m_keepAwake->request();
-    // A subtitle dropped with its film joins it once the film plays.
-    if (const QString subtitle = m_trackMenus->takeSubtitleFor(filename); !subtitle.isEmpty())
-        addSubtitleFile(subtitle);
+    addWaitingSubtitle();
 }
 
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused()

@@ -232,6 +232,7 @@ public:
     // Adds a subtitle file to the open film, selected, and lists it by its name; false when no film
     // is open.
     bool addSubtitleFile(const QString &path);
+    void addWaitingSubtitle();
     QFileDialog *subtitleDialog();
 
     // Folder.cpp: next and previous in the playing file's folder.

@@ -19,6 +19,7 @@ void TForm2::RefreshTrackMenus()
             [this](int id) { guarded([this, id] { SubtitleTrackClick(id); }); },
             [this] { guarded([this] { SubtitleFileClick(); }); },
         });
+    addWaitingSubtitle();
     // The tracks tell whether a picture comes; the chapters are known by then.
     RefreshAudioView();
     RefreshChapters();
@@ -55,6 +56,17 @@ void TForm2::SubtitleFileClick()
         return;
     if (!addSubtitleFile(chosen.constFirst()))
         showError(QStringLiteral("The subtitle file could not be added: nothing is playing."));
+}
+
+void TForm2::addWaitingSubtitle()
+{
+    // A subtitle dropped with its film joins it once the film plays; while the film is still
+    // taking the old media's place it waits for the next report.
+    if (!FmxPasLibVlcPlayer1->IsPlay() && !FmxPasLibVlcPlayer1->IsPause())
+        return;
+    const QString subtitle = m_trackMenus->takeSubtitleFor(filename);
+    if (!subtitle.isEmpty() && !addSubtitleFile(subtitle))
+        m_trackMenus->addWhenPlaying(filename, subtitle);
 }
 
 bool TForm2::addSubtitleFile(const QString &path)

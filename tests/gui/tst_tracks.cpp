@@ -169,7 +169,10 @@ private Q_SLOTS:
             static_cast<QDialog *>(dialog)->accept();
         });
         answer.start(100);
-        form->findChild<QAction *>(QStringLiteral("SubtitleFile"))->trigger();
+        // Offered once the film plays (the menu is made anew meanwhile: the entry is looked up anew).
+        const auto subtitleFile = [&form] { return form->findChild<QAction *>(QStringLiteral("SubtitleFile")); };
+        QTRY_VERIFY(subtitleFile()->isEnabled());
+        subtitleFile()->trigger();
         answer.stop();
 
         QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 3, quorin::test::engineWaitMs);

@@ -97,15 +97,16 @@ void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
         return;
     }
     const QString dropped = !files.isEmpty() ? files.constFirst() : data && data->hasText() ? data->text() : QString();
-    // An empty name is nothing usable, nor one too long to open: the playback goes on untouched.
-    if (dropped.isEmpty())
-        return;
+    // A text too long to open is not taken at all.
     if (quorin::isSourceTooLong(dropped)) {
         qWarning("quorin: a dropped text of %lld characters is not opened: it is longer than 1 MiB",
             static_cast<long long>(dropped.size()));
         return;
     }
     filename = dropped;
+    // An empty name is nothing usable: the playback goes on untouched.
+    if (filename.isEmpty())
+        return;
     FmxPasLibVlcPlayer1->Stop(playerTimeout);
     // Dropped together with its film: added once that film plays.
     m_trackMenus->addWhenPlaying(filename, subtitle);

@@ -36,16 +36,26 @@ void checkName(const QString &name)
     static const QRegularExpression scheme(QStringLiteral("\\A[A-Za-z][A-Za-z0-9+.-]+:"));
     FUZZ_CHECK(isAddress(name) == scheme.match(name.left(name.indexOf(u':') + 1)).hasMatch());
 
-    // The caption ends the name and holds no separator of its kind; its extension is the name's.
+    // The caption ends the name (a long one its end, after an ellipsis) and holds no separator of its
+    // kind; its extension is the name's.
     const QString caption = captionText(name);
-    FUZZ_CHECK(name.endsWith(caption));
+    FUZZ_CHECK(caption.size() <= maxCaptionChars);
+    const bool shortened = caption.size() == maxCaptionChars && caption.front() == QChar(0x2026);
+    const QString shown = shortened ? caption.sliced(1) : caption;
+    FUZZ_CHECK(name.endsWith(shown));
     if (isAddress(name)) {
-        FUZZ_CHECK(!caption.contains(u':') && caption.size() < name.size());
+        FUZZ_CHECK(!caption.contains(u':') && shown.size() < name.size());
     } else {
         FUZZ_CHECK(!caption.contains(u'/') && !caption.contains(u'\\'));
-        FUZZ_CHECK(name.contains(u'/') || name.contains(u'\\') || caption == name);
+        FUZZ_CHECK(name.contains(u'/') || name.contains(u'\\') || shown == name || shortened);
     }
-    FUZZ_CHECK(sourceExtension(caption) == extension);
+    if (extension.size() <= shown.size())
+        FUZZ_CHECK(sourceExtension(caption) == extension);
+
+    // No user information is left in any address of a text, and a text without "@" stays as it is.
+    const QString stripped = withoutUserInfoInText(name);
+    FUZZ_CHECK(name.contains(u'@') || stripped == name);
+    FUZZ_CHECK(withoutUserInfoInText(stripped) == stripped);
 
     const SourceRoute route = playerRoute(name);
     FUZZ_CHECK(route

@@ -1,5 +1,6 @@
 #include "engine/FmxPasLibVlcPlayer.h"
 
+#include "engine/EngineDescriptorWatch.h"
 #include "engine/MsTimeToStr.h"
 #include "engine/OpenGlRendererProbe.h"
 #include "engine/PasLibVlcMedia.h"
@@ -60,11 +61,15 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
     m_webFallback = std::make_unique<quorin::WebPageFallback>();
     connect(m_webFallback.get(), &quorin::WebPageFallback::streamFound, this, &TFmxPasLibVlcPlayer::playWebStream);
+    m_descriptorWatch = std::make_unique<quorin::EngineDescriptorWatch>();
+    connect(m_descriptorWatch.get(), &quorin::EngineDescriptorWatch::forbiddenOpened, this,
+        [this](const QString &what) { stopForSafety(QStringLiteral("it opened ") + what); });
 }
 
 TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
 {
     cancelResolve();
+    m_descriptorWatch.reset();
     // yt-dlp ends with the control.
     m_webFallback.reset();
     EventsDisable();
@@ -141,7 +146,7 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
     return true;
 }
 
-void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, const QStringList &mediaOptions)
+void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions)
 {
     cancelResolve();
     m_playingMrl = mrl;
@@ -164,6 +169,16 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, const QStringList &medi
     m_media = quorin::retainMedia(next.get());
     if (next)
         EventsEnable();
+    // What is open before the engine is told is the window's own.
+    if (next) {
+        m_descriptorWatch->begin(quorin::descriptorAllowance(mrl, origin), [this] {
+            const TFmxPasLibVlcPlayerState state = GetState();
+            return state == plvPlayer_Opening || state == plvPlayer_Buffering || state == plvPlayer_Playing
+                || state == plvPlayer_Paused;
+        });
+    } else {
+        m_descriptorWatch->end();
+    }
     libvlc_media_player_t *const player = m_player.get();
     const auto replace = [player, next] {
         if (next) {
@@ -204,27 +219,62 @@ void TFmxPasLibVlcPlayer::afterSwitch(std::function<void()> command)
         command();
 }
 
-void TFmxPasLibVlcPlayer::Play(
-    const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId, int audioSetTimeOut)
+void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId,
+    int audioSetTimeOut, quorin::SourceOrigin origin)
 {
     // The program never chooses an audio output, so there is nothing to wait for before one applies.
     Q_UNUSED(audioSetTimeOut)
+    if (!mayOpen(mrl, origin))
+        return;
     if (isYoutubeAddress(mrl)) {
-        PlayYoutube(mrl, audioOutput, audioOutputDeviceId, 1000, 10000);
+        PlayYoutube(mrl, audioOutput, audioOutputDeviceId, 1000, 10000, origin);
         return;
     }
     m_webFallback->sourceStarted(mrl);
-    startMedia(mrl);
+    startMedia(mrl, origin);
+}
+
+bool TFmxPasLibVlcPlayer::mayOpen(const QString &mrl, quorin::SourceOrigin origin)
+{
+    const QString refusal = quorin::sourceRefusal(mrl, origin);
+    if (refusal.isEmpty())
+        return true;
+    qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(mrl)), qUtf8Printable(refusal));
+    // Whatever played was to be replaced; a playlist whose entry this was has ended.
+    stopForSafety({});
+    return false;
+}
+
+void TFmxPasLibVlcPlayer::stopForSafety(const QString &why)
+{
+    if (!why.isEmpty()) {
+        qWarning("quorin: %s was stopped: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
+            qUtf8Printable(why));
+    }
+    cancelResolve();
+    m_webFallback->cancel();
+    m_descriptorWatch->end();
+    if (!m_player)
+        return;
+    // The engine reports the stop, which the window takes as any other (the screen may sleep).
+    afterSwitch([player = m_player.get()] { libvlc_media_player_stop(player); });
+}
+
+bool TFmxPasLibVlcPlayer::IsWatchingDescriptors() const
+{
+    return m_descriptorWatch->isWatching();
 }
 
 void TFmxPasLibVlcPlayer::PlayYoutube(const QString &mrl, const QString &audioOutput,
-    const QString &audioOutputDeviceId, int audioSetTimeOut, int youtubeTimeout)
+    const QString &audioOutputDeviceId, int audioSetTimeOut, int youtubeTimeout, quorin::SourceOrigin origin)
 {
     Q_UNUSED(audioOutput)
     Q_UNUSED(audioOutputDeviceId)
     Q_UNUSED(audioSetTimeOut)
+    if (!mayOpen(mrl, origin))
+        return;
     m_webFallback->sourceStarted(mrl);
-    startMedia(mrl);
+    startMedia(mrl, origin);
     if (!m_player)
         return;
     m_resolveTimeout = youtubeTimeout;
@@ -251,8 +301,10 @@ void TFmxPasLibVlcPlayer::pollResolve()
         handOnToWebResolver();
         return;
     }
-    Play(subItem);
-    Q_EMIT subItemStarted(subItem);
+    // A playlist's entries are someone else's, whoever gave the playlist.
+    Play(subItem, {}, {}, 1000, quorin::SourceOrigin::Outside);
+    if (m_playingMrl == subItem)
+        Q_EMIT subItemStarted(subItem);
 }
 
 QString TFmxPasLibVlcPlayer::firstSubItemMrl()
@@ -305,6 +357,7 @@ void TFmxPasLibVlcPlayer::Stop(int stopTimeOut, bool pausedToo)
 {
     cancelResolve();
     m_webFallback->cancel();
+    m_descriptorWatch->end();
     const auto running = [this, pausedToo] { return IsPlay() || (pausedToo && IsPause()); };
     if (!running())
         return;
@@ -612,7 +665,8 @@ bool TFmxPasLibVlcPlayer::handOnToWebResolver()
 
 void TFmxPasLibVlcPlayer::playWebStream(const QString &page, const quorin::WebStream &stream)
 {
-    startMedia(stream.video, quorin::WebPageFallback::mediaOptions(stream));
+    // yt-dlp's answer is someone else's: its addresses are http(s), and what they lead to is watched.
+    startMedia(stream.video, quorin::SourceOrigin::Outside, quorin::WebPageFallback::mediaOptions(stream));
     m_webFallback->streamStarted();
     m_resolvedFrom = page;
     m_resolvedTitle = stream.title;

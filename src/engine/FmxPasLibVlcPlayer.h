@@ -4,6 +4,7 @@
 #include "engine/LibVlcHandles.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PlayerState.h"
+#include "platform/SourceNames.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <memory>
 
 namespace quorin {
+class EngineDescriptorWatch;
 class OpenGlRendererProbe;
 class PlayerCommandLane;
 enum class VideoOutput;
@@ -33,6 +35,11 @@ struct WebStream;
 // without resolving it into sub-items gets a second chance: yt-dlp, when it is on PATH, is asked for its stream, which
 // then plays. A later Play, PlayYoutube or Stop, or the control's end, ends yt-dlp.
 //
+// What a source may open is decided by who gave it (SourceOrigin): a playlist's entries and the
+// stream yt-dlp found always come from outside. While a source opens and plays, what the engine
+// really holds is watched; when it holds a device, a FIFO or a listening socket that source may
+// not, it is stopped, as Stop stops it.
+//
 // Every signal is emitted on the main thread: the engine reports on threads of its own (a stop
 // that the program asks for on the caller's), and the control makes the hop to the main thread
 // itself, so any connection may touch widgets and call the player.
@@ -49,13 +56,16 @@ public:
     TPasLibVlc &Engine() { return m_vlc; }
     libvlc_media_player_t *PlayerHandle() const { return m_player.get(); }
 
+    // A source that must not be opened (quorin::sourceRefusal) is not: the player stops instead, and
+    // one line on standard error says why.
     void Play(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
-        int audioSetTimeOut = 1000);
+        int audioSetTimeOut = 1000, quorin::SourceOrigin origin = quorin::SourceOrigin::Person);
     // Plays `mrl`; when it resolves into sub-items (a web page, a playlist) within `youtubeTimeout`
     // ms, the first sub-item is played with Play. The wait runs on the event loop, never blocking
     // the caller; a later Play, PlayYoutube or Stop drops it.
     void PlayYoutube(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
-        int audioSetTimeOut = 1000, int youtubeTimeout = 10000);
+        int audioSetTimeOut = 1000, int youtubeTimeout = 10000,
+        quorin::SourceOrigin origin = quorin::SourceOrigin::Person);
     // Stops a playing player and returns once it no longer plays (at most about stopTimeOut ms).
     // A paused player is stopped too when `pausedToo` is set.
     void Stop(int stopTimeOut = 1000, bool pausedToo = false);
@@ -68,6 +78,8 @@ public:
     bool IsResolving() const { return m_resolveTimer.isActive(); }
     // yt-dlp is at work on the address that did not play.
     bool IsResolvingWebStream() const;
+    // What the engine holds is being watched: a source is opening or playing.
+    bool IsWatchingDescriptors() const;
     // The address the engine was last given: the stream that yt-dlp found for a page, otherwise
     // the source as given to Play (or the sub-item it resolved into). Empty before any play.
     QString PlayingMrl() const { return m_playingMrl; }
@@ -168,7 +180,12 @@ private:
     void addVideoOutputOptions(quorin::VideoOutput output);
     // Adds the options for the probed renderer once, before the engine starts.
     void applyProbedVideoOutput();
-    void startMedia(const QString &mrl, const QStringList &mediaOptions = {});
+    void startMedia(
+        const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions = {});
+    // False, with the player stopped and the reason said, for a source that must not be opened.
+    bool mayOpen(const QString &mrl, quorin::SourceOrigin origin);
+    // Main thread: stops the engine player, whatever state it is in (the window hears Stopped).
+    void stopForSafety(const QString &why);
     bool hasOpenInput() const;
     // Runs `command` at once, or after a media replacement in progress.
     void afterSwitch(std::function<void()> command);
@@ -205,6 +222,7 @@ private:
     int m_resolveTimeout = 0;
 
     std::unique_ptr<quorin::WebPageFallback> m_webFallback;
+    std::unique_ptr<quorin::EngineDescriptorWatch> m_descriptorWatch;
     QString m_playingMrl;
     QStringList m_playingOptions;
     QString m_resolvedFrom;

@@ -1,5 +1,7 @@
 #include "engine/PasLibVlc.h"
 
+#include "engine/EngineLog.h"
+
 #include <vector>
 
 #include <dlfcn.h>
@@ -79,5 +81,7 @@ libvlc_instance_t *TPasLibVlc::Handle()
 
     keepTagPluginLoaded();
     m_instance.reset(libvlc_new(static_cast<int>(argv.size()), argv.data()));
+    // Before any media: the engine's own printer shows whole addresses, passwords included.
+    quorin::routeEngineLog(m_instance.get());
     return m_instance.get();
 }

@@ -105,7 +105,8 @@ QVariantMap trackMetadata(const QString &trackPath, const QString &source, qint6
     QVariantMap metadata;
     metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackPath)));
     metadata.insert(QStringLiteral("xesam:title"), captionText(source));
-    metadata.insert(QStringLiteral("xesam:url"), uriOfSource(source));
+    // A password in the address stays in this process.
+    metadata.insert(QStringLiteral("xesam:url"), uriOfSource(withoutUserInfo(source)));
     if (lengthMs > 0)
         metadata.insert(QStringLiteral("mpris:length"), qlonglong(lengthMs) * 1000);
     return metadata;

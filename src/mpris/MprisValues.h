@@ -46,8 +46,8 @@ QString sourceFromUri(const QString &uri, QString &error);
 // The address of a source (xesam:url): a local path as a file:// URI, an address as it is.
 QString uriOfSource(const QString &source);
 
-// The Metadata of a track: its id, its title as the window's caption shows it, its address, and its
-// length when known.
+// The Metadata of a track: its id, its title as the window's caption shows it, its address without
+// user information, and its length when known.
 QVariantMap trackMetadata(const QString &trackPath, const QString &source, qint64 lengthMs);
 
 } // namespace quorin::mpris

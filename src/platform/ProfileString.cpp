@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -152,7 +153,11 @@ QString profileStringFromBytes(
 
 QString ReadShortcutUrlValue(const QString &fileName)
 {
-    return readProfileString(fileName, QStringLiteral("InternetShortcut"), QStringLiteral("URL"));
+    // The whole value first: a NUL anywhere in it, past the part kept too, would have the engine open
+    // the text before it while the caption names the text after it.
+    const QString value = readProfileString(fileName, QStringLiteral("InternetShortcut"), QStringLiteral("URL"), {},
+        std::numeric_limits<int>::max());
+    return value.contains(QChar::Null) ? QString() : limitedTo(value, shortcutUrlBufferChars);
 }
 
 } // namespace quorin

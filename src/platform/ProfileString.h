@@ -21,8 +21,11 @@ QString readProfileString(const QString &fileName, const QString &section, const
 QString profileStringFromBytes(const QByteArray &data, const QString &section, const QString &key,
     const QString &defaultValue = {}, int bufferChars = 2048);
 
+// The buffer a shortcut's address is read into: at most 2047 characters of it are kept.
+inline constexpr int shortcutUrlBufferChars = 2048;
+
 // The target address of an Internet shortcut file: section "InternetShortcut", key "URL",
-// empty when there is none.
+// empty when there is none and when the value holds a NUL (the file is taken as unreadable).
 QString ReadShortcutUrlValue(const QString &fileName);
 
 } // namespace quorin

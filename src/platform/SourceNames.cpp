@@ -1,7 +1,8 @@
 #include "platform/SourceNames.h"
 
+#include "platform/instance/FileUri.h"
+
 #include <QFile>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -21,6 +22,25 @@ bool isExtensionStop(QChar c)
 bool isAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Where an address's authority ends in running text: its path, query or fragment, or what ends the
+// address itself (a blank, a quote).
+bool endsAuthorityInText(QChar c)
+{
+    return c == u'/' || c == u'?' || c == u'#' || c.isSpace() || c == u'\'' || c == u'"' || c == u'<' || c == u'>'
+        || c == u'`';
+}
+
+// The end of a long caption, after an ellipsis, never beginning with half a surrogate pair.
+QString shortenedCaption(const QString &caption)
+{
+    if (caption.size() <= maxCaptionChars)
+        return caption;
+    qsizetype start = caption.size() - (maxCaptionChars - 1);
+    if (caption[start].isLowSurrogate())
+        ++start;
+    return QChar(0x2026) + caption.sliced(start);
 }
 
 } // namespace
@@ -79,28 +99,89 @@ QString withoutUserInfo(const QString &address)
     return address.first(authority + 2) + address.sliced(at + 1);
 }
 
+QString withoutUserInfoInText(const QString &text)
+{
+    QString result;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while ((from = text.indexOf(QLatin1String("://"), from)) >= 0) {
+        const qsizetype authority = from + 3;
+        qsizetype end = authority;
+        while (end < text.size() && !endsAuthorityInText(text[end]))
+            ++end;
+        const qsizetype at = end > authority ? text.lastIndexOf(u'@', end - 1) : -1;
+        if (at >= authority) {
+            result += QStringView(text).sliced(copied, authority - copied);
+            copied = at + 1;
+        }
+        // An address may follow right after this one's scheme ("x://a://b@c").
+        from = authority;
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
 QString captionText(const QString &filename)
 {
     // An address's user information (a password, say) is never shown.
     const QString name = withoutUserInfo(filename);
     const qsizetype cut
         = isAddress(name) ? name.lastIndexOf(u':') : std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    return name.sliced(cut + 1);
+    // A window system refuses a caption of millions of characters, and the window with it.
+    return shortenedCaption(name.sliced(cut + 1));
 }
 
-bool isOpenableShortcutTarget(const QString &target)
+QString sourceForLog(const QString &source)
 {
-    QString path = target;
-    if (isAddress(target)) {
-        const QUrl url(target);
-        if (!url.isLocalFile())
-            return true;
-        path = url.toLocalFile();
+    QString line = shortenedCaption(withoutUserInfoInText(withoutUserInfo(source)));
+    for (QChar &c : line) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return line;
+}
+
+bool isSourceTooLong(const QString &source)
+{
+    // A UTF-16 unit is at least one byte of UTF-8 and at most three.
+    if (source.size() > maxSourceBytes)
+        return true;
+    return source.size() * 3 > maxSourceBytes && source.toUtf8().size() > maxSourceBytes;
+}
+
+QString sourceRefusal(const QString &source, SourceOrigin origin)
+{
+    if (isSourceTooLong(source))
+        return QStringLiteral("it is longer than %1 MiB").arg(maxSourceBytes / 1024 / 1024);
+    // The engine takes the text up to a NUL: it would open something else than the name says.
+    if (source.contains(QChar::Null))
+        return QStringLiteral("it holds a NUL character");
+    QByteArray path;
+    if (!isAddress(source)) {
+        path = QFile::encodeName(source);
+    } else {
+        const QString scheme = source.first(source.indexOf(u':')).toLower();
+        if (scheme == u"file") {
+            // Decoded as the engine decodes it: "file://localhost/", "FILE:", percent escapes.
+            const QByteArray uri = source.toUtf8();
+            const auto local = localPathFromFileUri(std::string_view(uri.constData(), size_t(uri.size())));
+            if (!local)
+                return QStringLiteral("it names no file of this machine");
+            path = QByteArray(local->data(), qsizetype(local->size()));
+        } else if (origin == SourceOrigin::Outside && scheme != u"http" && scheme != u"https") {
+            return QStringLiteral("\"%1\" addresses are opened only when a person gives them").arg(scheme);
+        } else {
+            return {};
+        }
     }
     struct stat status = {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return true; // nothing there: the engine fails to open it, harmlessly
-    return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
+    if (path.isEmpty() || ::stat(path.constData(), &status) != 0)
+        return {}; // nothing there: the engine fails to open it, harmlessly
+    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        return {};
+    return QStringLiteral("it is a device, a FIFO or a socket, no file to play");
 }
 
 SourceRoute sourceRoute(const QString &name)

@@ -192,6 +192,9 @@ void MediaControls::setVolume(double volume)
 
 QString MediaControls::openUri(const QString &uri)
 {
+    // Refused before anything else sees it: a caption of millions of characters once ended the window.
+    if (quorin::isSourceTooLong(uri))
+        return QStringLiteral("the URI is longer than %1 MiB, the longest a source may be").arg(quorin::maxSourceBytes / 1024 / 1024);
     QString error;
     m_form.guarded([this, &uri, &error] {
         const QString source = quorin::mpris::sourceFromUri(uri, error);

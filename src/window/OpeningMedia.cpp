@@ -18,22 +18,29 @@ constexpr int resolveTimeout = 10000;
 
 void TForm2::PlayFilename()
 {
+    filenameOrigin = quorin::SourceOrigin::Person;
     // The routing rule itself lives in SourceNames, where the unit tests and the fuzzer check it.
     quorin::SourceRoute route = quorin::sourceRoute(filename);
-    if (route == quorin::SourceRoute::ReadShortcut) {
+    if (route == quorin::SourceRoute::ReadShortcut && !quorin::isSourceTooLong(filename)) {
         ReadShortcutUrl(filename);
+        // Someone else wrote the shortcut: its address may open http(s) and regular files only.
+        filenameOrigin = quorin::SourceOrigin::Outside;
         route = quorin::playerRoute(filename);
-        if (!quorin::isOpenableShortcutTarget(filename)) {
-            qWarning("quorin: a shortcut's address is no file to play: %s", qUtf8Printable(filename));
-            return;
-        }
+    }
+    if (const QString refusal = quorin::sourceRefusal(filename, filenameOrigin); !refusal.isEmpty()) {
+        qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(filename)),
+            qUtf8Printable(refusal));
+        // What plays goes on; a name too long to open is not kept either.
+        if (quorin::isSourceTooLong(filename))
+            filename.clear();
+        return;
     }
     switch (route) {
     case quorin::SourceRoute::PlayYoutube:
-        FmxPasLibVlcPlayer1->PlayYoutube(filename, {}, {}, playerTimeout, resolveTimeout);
+        FmxPasLibVlcPlayer1->PlayYoutube(filename, {}, {}, playerTimeout, resolveTimeout, filenameOrigin);
         break;
     case quorin::SourceRoute::Play:
-        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
         break;
     case quorin::SourceRoute::ReadShortcut:
     case quorin::SourceRoute::Nothing:
@@ -56,6 +63,7 @@ void TForm2::Action1Execute()
         return;
     // A file chosen here is played as media, whatever its name: no shortcut or address rule.
     filename = chosen.constFirst();
+    filenameOrigin = quorin::SourceOrigin::Person;
     FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
 }
 
@@ -88,11 +96,14 @@ void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
             addSubtitleFile(subtitle);
         return;
     }
-    if (!files.isEmpty())
-        filename = files.constFirst();
-    else
-        filename = data && data->hasText() ? data->text() : QString();
-
+    const QString dropped = !files.isEmpty() ? files.constFirst() : data && data->hasText() ? data->text() : QString();
+    // A text too long to open is not taken at all.
+    if (quorin::isSourceTooLong(dropped)) {
+        qWarning("quorin: a dropped text of %lld characters is not opened: it is longer than 1 MiB",
+            static_cast<long long>(dropped.size()));
+        return;
+    }
+    filename = dropped;
     // An empty name is nothing usable: the playback goes on untouched.
     if (filename.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FmxPasLibVlcPlayer.h"
+#include "platform/SourceNames.h"
 #include "window/TAction.h"
 #include "window/TListView.h"
 
@@ -141,6 +142,8 @@ public:
     // Window state, all false, empty or zero at creation.
     // The current media source: what every way of opening media sets, and what repeat replays.
     QString filename;
+    // Who gave `filename`: a shortcut's address came from outside, and plays again as such.
+    quorin::SourceOrigin filenameOrigin = quorin::SourceOrigin::Person;
     // A flag, not a timer: set around a seek that the program makes itself, so that the seek bar's
     // change handler does not seek again.
     bool SleepTimer = false;

@@ -26,7 +26,7 @@ void TForm2::Action9Execute()
     else if (FmxPasLibVlcPlayer1->IsPause())
         MenuItem6Click();
     else
-        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
 }
 
 void TForm2::MenuItem6Click()
@@ -123,7 +123,7 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
     // engine cannot read) would end again at once: repeating it would reopen it without end, many
     // times a second. It stops instead, as without repeat.
     if (MenuItem25->isChecked() && FmxPasLibVlcPlayer1->HasPlayedSinceStart())
-        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout);
+        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
     else
         FmxPasLibVlcPlayer1->Stop(playerTimeout);
 }

@@ -45,6 +45,12 @@ void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, cons
     m_bodies.insert(path, {body, contentType});
 }
 
+void LoopbackHttpServer::redirect(const QString &path, const QByteArray &location)
+{
+    const std::lock_guard lock(m_mutex);
+    m_redirects.insert(path, location);
+}
+
 QString LoopbackHttpServer::url(const QString &path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port.load()).arg(path);
@@ -80,6 +86,7 @@ void LoopbackHttpServer::onNewConnection()
             const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
             const QString path = words.size() > 1 ? QString::fromUtf8(words.at(1)) : QString();
             QPair<QByteArray, QByteArray> found;
+            QByteArray location;
             bool known = false;
             {
                 const std::lock_guard lock(m_mutex);
@@ -89,9 +96,13 @@ void LoopbackHttpServer::onNewConnection()
                 known = m_bodies.contains(path);
                 if (known)
                     found = m_bodies.value(path);
+                location = m_redirects.value(path);
             }
             QByteArray reply;
-            if (known) {
+            if (!location.isEmpty()) {
+                reply = "HTTP/1.0 302 Found\r\nLocation: " + location
+                    + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else if (known) {
                 reply = "HTTP/1.0 200 OK\r\nContent-Type: " + found.second
                     + "\r\nContent-Length: " + QByteArray::number(found.first.size()) + "\r\nConnection: close\r\n\r\n"
                     + found.first;

@@ -13,7 +13,7 @@ class QTcpServer;
 namespace quorin::test {
 
 // A small HTTP/1.0 server on 127.0.0.1 that runs on its own thread, so that it answers even while
-// the test's main thread is busy. Serves fixed bodies by path; anything else is a 404.
+// the test's main thread is busy. Serves fixed bodies and redirects by path; anything else is a 404.
 class LoopbackHttpServer final : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ public:
     ~LoopbackHttpServer() override;
 
     void serve(const QString &path, const QByteArray &body, const QByteArray &contentType);
+    // Answers `path` with a 302 to `location`, wherever that points.
+    void redirect(const QString &path, const QByteArray &location);
     quint16 port() const { return m_port.load(); }
     QString url(const QString &path) const;
     int requestCount() const;
@@ -43,6 +45,7 @@ private:
     std::atomic<quint16> m_port {0};
     mutable std::mutex m_mutex;
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
+    QHash<QString, QByteArray> m_redirects;
     int m_requests = 0;
     QHash<QString, int> m_requestsByPath;
     QHash<QString, QByteArray> m_lastRequests;

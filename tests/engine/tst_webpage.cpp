@@ -6,8 +6,13 @@
 #include "engine/FmxPasLibVlcPlayer.h"
 #include "platform/WebStream.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 using quorin::test::currentMrl;
 using quorin::test::PathOverride;
@@ -49,6 +54,56 @@ QByteArray apartAnswer(const QString &video, const QString &audio, const QString
     return "{\"title\":\"Clip title\",\"requested_formats\":[{\"url\":\"" + video.toUtf8()
         + "\",\"vcodec\":\"avc1\",\"acodec\":\"none\"," + headers + "},{\"url\":\"" + audio.toUtf8()
         + "\",\"vcodec\":\"none\",\"acodec\":\"mp4a\"," + headers + "}]}";
+}
+
+// Standard error, as the engine writes it, kept in a file while the object lives.
+class CapturedStandardError final
+{
+public:
+    CapturedStandardError()
+        : m_saved(::dup(STDERR_FILENO))
+    {
+        if (m_file.open())
+            ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStandardError() { restore(); }
+    Q_DISABLE_COPY_MOVE(CapturedStandardError)
+
+    QByteArray text()
+    {
+        std::fflush(stderr);
+        return readAll();
+    }
+
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+private:
+    QByteArray readAll()
+    {
+        QFile file(m_file.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+bool holdsDevZero()
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(entry)) == QLatin1String("/dev/zero"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -160,6 +215,57 @@ private Q_SLOTS:
         QVERIFY(p->ResolvedFrom().isEmpty());
         QCOMPARE(standIn.starts().size(), 0);
         QCOMPARE(w.ends, QList<bool> {true});
+    }
+
+    // yt-dlp's stream is someone else's address: one that redirects to a device is stopped, and the
+    // engine holds nothing of it.
+    void aStreamThatLeadsToADeviceIsStopped()
+    {
+        m_http.redirect(QStringLiteral("/zero.mp4"), "file:///dev/zero");
+        YtDlpStandIn standIn("cat \"$HERE/answer.json\"");
+        QVERIFY(standIn.writeFile(QStringLiteral("answer.json"),
+            "{\"url\":\"" + m_http.url(QStringLiteral("/zero.mp4")).toUtf8() + "\"}"));
+        const PathOverride path(PathOverride::prepended(standIn.folder()));
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        QSignalSpy resolved(p, &TFmxPasLibVlcPlayer::webStreamResolved);
+        QSignalSpy stopped(p, &TFmxPasLibVlcPlayer::mediaPlayerStopped);
+        p->Play(m_http.url(QStringLiteral("/page.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(resolved.count(), 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_http.requestCount(QStringLiteral("/zero.mp4")) >= 1, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!stopped.isEmpty(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Stopped, quorin::test::engineWaitMs);
+        QVERIFY(!holdsDevZero());
+        QCOMPARE(standIn.starts().size(), 1);
+    }
+
+    // The engine's own lines keep no password: the address it could not open is printed without its
+    // user information.
+    void engineLinesKeepNoPassword()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        YtDlpStandIn standIn("exit 1");
+        const PathOverride path(PathOverride::prepended(standIn.folder()));
+        const QByteArray verbosity = qgetenv("VLC_VERBOSE");
+        qputenv("VLC_VERBOSE", "0"); // the engine's default: errors are printed
+        CapturedStandardError standardError;
+        {
+            PlayerWindow w;
+            QVERIFY(w.show());
+            QSignalSpy failed(w.player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError);
+            w.player->Play(QStringLiteral("http://alice:secret@127.0.0.1:%1/clip.mp4").arg(port));
+            QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), quorin::test::engineWaitMs);
+            QTest::qWait(200);
+        }
+        const QByteArray text = standardError.text();
+        standardError.restore();
+        qputenv("VLC_VERBOSE", verbosity);
+        QVERIFY2(text.contains("http://127.0.0.1:" + QByteArray::number(port) + "/clip.mp4"), text.constData());
+        QVERIFY2(!text.contains("secret") && !text.contains("alice"), text.constData());
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "window/TForm2.h"
+#include "FakeDesktopService.h"
 #include "LoopbackHttpServer.h"
+#include "PrivateSessionBus.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
@@ -9,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <atomic>
 #include <memory>
@@ -36,6 +39,36 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QString fileMrl(const QString &path)
 {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+// What this process holds open of the given paths (the engine runs in it).
+QStringList heldOf(const QStringList &paths)
+{
+    QStringList held;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(entry));
+        if (paths.contains(target))
+            held << target;
+    }
+    return held;
+}
+
+// Whether a UDP socket of this machine is bound to `port` (what "ss -lun" lists).
+bool udpPortBound(quint16 port)
+{
+    const QByteArray local = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
+    for (const char *table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(local))
+            return true;
+    }
+    return false;
+}
+
+QByteArray shortcutTo(const QByteArray &address)
+{
+    return "[InternetShortcut]\r\nURL=" + address + "\r\n";
 }
 
 } // namespace
@@ -76,6 +109,33 @@ private Q_SLOTS:
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         m_closedPort = closed.serverPort();
+
+        // The keep-awake requests go to a screensaver of the test's own.
+        QVERIFY(m_bus.start());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
+        m_screenSaver = std::make_unique<quorin::test::FakeDesktopService>(
+            m_bus.address(), quorin::test::FakeDesktopService::Kind::ScreenSaver);
+        QVERIFY(m_screenSaver->start());
+
+        // What someone else's shortcut, playlist or server may point the engine at.
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        m_udpPort = probe.localPort();
+        probe.close();
+        m_fifo = m_dir.filePath(QStringLiteral("fifo.mp4"));
+        QVERIFY(::mkfifo(QFile::encodeName(m_fifo).constData(), 0600) == 0);
+        const QString dir = m_dir.path() + QLatin1Char('/');
+        QVERIFY(writeFile(dir + "udp.url", shortcutTo("udp://@:" + QByteArray::number(m_udpPort))));
+        QVERIFY(writeFile(dir + "screen.url", shortcutTo("screen://")));
+        QVERIFY(writeFile(dir + "stdin.url", shortcutTo("fd://0")));
+        QVERIFY(writeFile(dir + "localhost.url", shortcutTo("FILE://LOCALHOST/dev/zero")));
+        QVERIFY(writeFile(dir + "Holiday.url",
+            shortcutTo(fixture(QStringLiteral("video.mp4")).toUtf8() + QByteArray(1, '\0') + "/x/Holiday.mp4")));
+        m_http.redirect(QStringLiteral("/zero.mp4"), "file:///dev/zero");
+        // (A bare path in an http playlist is taken as a path on that server.)
+        m_http.serve(QStringLiteral("/zero.m3u"), "#EXTM3U\nfile:///dev/zero\n", "audio/x-mpegurl");
+        m_http.serve(QStringLiteral("/fifo.m3u"), "#EXTM3U\n" + fileMrl(m_fifo).toUtf8() + "\n", "audio/x-mpegurl");
+        QVERIFY(writeFile(dir + "redirect.url", shortcutTo(m_http.url(QStringLiteral("/zero.mp4")).toUtf8())));
     }
 
     // A thousand hand-off files that cannot be read: the window keeps answering, says so in one
@@ -228,9 +288,79 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).distinctHues >= 3, quorin::test::engineWaitMs);
     }
 
+    // A source that must not be opened, given as a start or a hand-off gives it: what it names is
+    // never opened, or, where only the engine finds out (a redirect, a playlist's entry, a file
+    // swapped for a link), the player is stopped, holds no device and lets the screen sleep.
+    void sourcesThatMustNotOpen_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("outcome"); // "refused": the playing file plays on; "stopped"; "settled"
+        const QString dir = m_dir.path() + QLatin1Char('/');
+        QTest::newRow("shortcut to udp://@:PORT") << dir + "udp.url" << "refused";
+        QTest::newRow("shortcut to screen://") << dir + "screen.url" << "refused";
+        QTest::newRow("shortcut to fd://0") << dir + "stdin.url" << "refused";
+        QTest::newRow("shortcut to FILE://LOCALHOST/dev/zero") << dir + "localhost.url" << "refused";
+        QTest::newRow("shortcut whose address holds a NUL") << dir + "Holiday.url" << "refused";
+        QTest::newRow("/dev/zero given directly") << QStringLiteral("/dev/zero") << "refused";
+        QTest::newRow("a name of 2 MiB") << dir + QString(2 * 1024 * 1024, u'n') << "refused";
+        QTest::newRow("http 302 to file:///dev/zero") << m_http.url(QStringLiteral("/zero.mp4")) << "stopped";
+        QTest::newRow("shortcut to a 302 to /dev/zero") << dir + "redirect.url" << "stopped";
+        QTest::newRow("http playlist whose entry is /dev/zero") << m_http.url(QStringLiteral("/zero.m3u")) << "stopped";
+        QTest::newRow("http playlist whose entry is a FIFO") << m_http.url(QStringLiteral("/fifo.m3u")) << "stopped";
+        QTest::newRow("a file swapped for a link to /dev/zero") << dir + "swapped.mp4" << "settled";
+    }
+
+    void sourcesThatMustNotOpen()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, outcome);
+        const QString swapped = m_dir.filePath(QStringLiteral("swapped.mp4"));
+        QFile::remove(swapped);
+        QVERIFY(QFile::copy(fixture(QStringLiteral("truncated.mp4")), swapped));
+        const QString tenths = fixture(QStringLiteral("tenths.mp4"));
+        auto form = openWindow({tenths});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        const auto lastScreenSaverCall = [this] {
+            const QStringList calls = m_screenSaver->calls(QDBusConnection::sessionBus());
+            return calls.isEmpty() ? QString() : calls.constLast();
+        };
+        QTRY_VERIFY(lastScreenSaverCall().startsWith(QLatin1String("Inhibit(")));
+        const QStringList devices {QStringLiteral("/dev/zero"), m_fifo};
+
+        form->filename = source;
+        form->PlayFilename();
+        // Swapped between the window's check and the engine's open.
+        if (source == swapped)
+            QVERIFY(QFile::remove(swapped) && QFile::link(QStringLiteral("/dev/zero"), swapped));
+
+        if (outcome == QLatin1String("refused")) {
+            // Given the time the engine would take to open it.
+            QTest::qWait(1500);
+            QVERIFY(player->IsPlay());
+            QCOMPARE(currentMrl(player->PlayerHandle()), fileMrl(tenths));
+            QCOMPARE(form->windowTitle(), QStringLiteral("tenths.mp4"));
+            QVERIFY(!udpPortBound(m_udpPort));
+            QCOMPARE(heldOf(devices), QStringList());
+            return;
+        }
+        if (outcome == QLatin1String("stopped"))
+            QTRY_COMPARE_WITH_TIMEOUT(player->GetState(), plvPlayer_Stopped, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlay() && player->GetState() != plvPlayer_Opening, quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(heldOf(devices), QStringList(), quorin::test::engineWaitMs);
+        QVERIFY(!player->IsWatchingDescriptors());
+        QTRY_VERIFY(lastScreenSaverCall().startsWith(QLatin1String("UnInhibit(")));
+        QCOMPARE(m_screenSaver->calls(QDBusConnection::sessionBus()).constLast(), lastScreenSaverCall());
+    }
+
 private:
     QTemporaryDir m_dir;
     quorin::test::LoopbackHttpServer m_http;
+    quorin::test::PrivateSessionBus m_bus;
+    std::unique_ptr<quorin::test::FakeDesktopService> m_screenSaver;
+    quint16 m_udpPort = 0;
+    QString m_fifo;
     QTcpServer m_silent;
     quint16 m_closedPort = 0;
 };

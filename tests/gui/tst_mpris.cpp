@@ -1,5 +1,6 @@
 // The window as the desktop's media controls meet it: a D-Bus client of its own, on a session bus of
 // the test's own, calls the window's MPRIS player and listens to what it announces.
+#include "LoopbackHttpServer.h"
 #include "MprisClient.h"
 #include "PrivateSessionBus.h"
 #include "TestSupport.h"
@@ -414,6 +415,59 @@ private Q_SLOTS:
         QVERIFY(after.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path()
             != before.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path());
         QTRY_VERIFY(listener.announced(QStringLiteral("Metadata")).contains(after));
+    }
+
+    // A password given in an address stays in the process: not in any property the controls read or
+    // hear of, not in the caption.
+    void passwordStaysInside()
+    {
+        quorin::test::LoopbackHttpServer http;
+        http.serve(QStringLiteral("/clip.mp4"), quorin::test::readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        const QString address = http.url(QStringLiteral("/clip.mp4"));
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(form);
+        const QString withPassword = QString(address).replace(QLatin1String("http://"), QLatin1String("http://alice:secret@"));
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("OpenUri"), {withPassword}).type(), QDBusMessage::ReplyMessage);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_COMPARE_WITH_TIMEOUT(quorin::test::currentMrl(p->PlayerHandle()), withPassword, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY(m_mpris.player(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("mpris:length")));
+        const QVariantMap metadata = m_mpris.player(QStringLiteral("Metadata")).toMap();
+        QCOMPARE(metadata.value(QStringLiteral("xesam:url")), QVariant(address));
+        QVERIFY(!form->windowTitle().contains(QLatin1String("secret")));
+        QVERIFY(!form->windowTitle().contains(QLatin1String("alice")));
+        const QDBusMessage all = m_mpris.call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"),
+            {mprisPlayer});
+        QCOMPARE(all.type(), QDBusMessage::ReplyMessage);
+        const auto leaks = [](const QVariant &value) {
+            const QVariant unwrapped = quorin::test::plainDBusValue(value);
+            QString text;
+            QDebug(&text) << unwrapped;
+            return text.contains(QLatin1String("secret")) || text.contains(QLatin1String("alice"));
+        };
+        QVERIFY(!leaks(all.arguments().value(0)));
+        for (const QVariantMap &change : std::as_const(listener.changes))
+            QVERIFY(!leaks(change));
+    }
+
+    // An address of 17 million characters gets an error; the window plays on, its caption untouched.
+    void hugeUriIsRefused()
+    {
+        auto form = playingWindow(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(form);
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+        const QString huge = QStringLiteral("http://127.0.0.1/") + QString(17 * 1000 * 1000, u'a');
+        const QDBusMessage reply = m_mpris.call(mprisPlayer, QStringLiteral("OpenUri"), {huge});
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        QVERIFY2(reply.errorMessage().contains(QLatin1String("1 MiB")), qPrintable(reply.errorMessage()));
+        QTest::qWait(500);
+        QVERIFY(form->FmxPasLibVlcPlayer1->IsPlay());
+        QCOMPARE(form->filename, fixture(QStringLiteral("video.mp4")));
+        QCOMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+        // The window still answers.
+        QCOMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Playing")));
     }
 
     void rate_data()

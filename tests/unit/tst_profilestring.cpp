@@ -125,6 +125,17 @@ private Q_SLOTS:
         QTest::newRow("UTF-16LE with a lone surrogate")
             << text << QByteArray("\xFF\xFE[\0I\0n\0t\0e\0r\0n\0e\0t\0S\0h\0o\0r\0t\0c\0u\0t\0]\0\n\0U\0R\0L\0=\0a\0\x00\xD8" "b\0", 54)
             << QStringLiteral("a\uFFFDb");
+        // A NUL would have the engine open the text before it while the caption names the text after
+        // it: such a shortcut cannot be read.
+        QTest::newRow("NUL inside the value")
+            << text << QByteArray("[InternetShortcut]\nURL=/home/user/clip2.mp4\0/x/Holiday.mp4\n", 59) << QString();
+        QTest::newRow("NUL past the part kept")
+            << text << QByteArray("[InternetShortcut]\nURL=" + QByteArray(3000, 'a') + QByteArray(1, '\0') + "b")
+            << QString();
+        QTest::newRow("NUL in a UTF-16 value")
+            << text << encoded(QStringConverter::Utf16LE, QStringLiteral("[InternetShortcut]\nURL=a") + QChar::Null + u'b')
+            << QString();
+        QTest::newRow("NUL in another key") << text << QByteArray("[InternetShortcut]\nX=\0\nURL=a\n", 29) << QStringLiteral("a");
         QTest::newRow("missing file") << FileKind::Missing << QByteArray() << QString();
         QTest::newRow("directory") << FileKind::Directory << QByteArray() << QString();
         QTest::newRow("FIFO does not block") << FileKind::Fifo << QByteArray() << QString();

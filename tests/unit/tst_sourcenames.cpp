@@ -1,10 +1,48 @@
+#include "platform/OpenDescriptors.h"
 #include "platform/SourceNames.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quorin;
 
 Q_DECLARE_METATYPE(quorin::SourceRoute)
+Q_DECLARE_METATYPE(quorin::SourceOrigin)
+
+namespace {
+
+// What forbiddenDescriptor says of descriptor `fd` as it is open now.
+QString judged(int fd, DescriptorAllowance allowance = {})
+{
+    for (const OpenDescriptor &descriptor : openDescriptors()) {
+        if (descriptor.fd == fd)
+            return forbiddenDescriptor(descriptor, allowance);
+    }
+    return QStringLiteral("not open");
+}
+
+int udpSocket(bool connected)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connected) {
+        address.sin_port = htons(9);
+        ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    } else {
+        ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+    return fd;
+}
+
+} // namespace
 
 class TestSourceNames final : public QObject
 {
@@ -136,6 +174,13 @@ private Q_SLOTS:
                                            << "//host/f.mp4";
         QTest::newRow("path that mentions http:") << "/home/u/http:x.mp4"
                                                   << "http:x.mp4";
+        // A window system refuses a caption of millions of characters: the end of a long one is kept.
+        QTest::newRow("1,024 characters kept whole") << "/v/" + QString(1020, u'a') + ".mp4" << QString(1020, u'a') + ".mp4";
+        QTest::newRow("longer: its end after an ellipsis")
+            << "http://h/" + QString(5000, u'b') + ".mp4" << QChar(0x2026) + QString(1019, u'b') + ".mp4";
+        QTest::newRow("no half surrogate pair after the ellipsis")
+            << "/v/" + QString::fromUtf8("\xF0\x9F\x8E\xAC").repeated(600)
+            << QChar(0x2026) + QString::fromUtf8("\xF0\x9F\x8E\xAC").repeated(511);
         QTest::newRow("empty") << ""
                                << "";
     }
@@ -146,6 +191,128 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QCOMPARE(captionText(filename), caption);
     }
+
+    // What an engine's line says of an address, without its user information.
+    void userInformationLeavesNoText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the engine's error line")
+            << "main input error: VLC is unable to open the MRL 'http://alice:secret@127.0.0.1:8/x'. Check the log."
+            << "main input error: VLC is unable to open the MRL 'http://127.0.0.1:8/x'. Check the log.";
+        QTest::newRow("two addresses") << "a=ftp://u:p@h/f b=https://x@y?q" << "a=ftp://h/f b=https://y?q";
+        QTest::newRow("@ in the path stays") << "http://h/a@b and mailto:x@y" << "http://h/a@b and mailto:x@y";
+        QTest::newRow("@ in the password") << "rtsp://u:p@ss@cam:554/live" << "rtsp://cam:554/live";
+        QTest::newRow("an address inside an address") << "x://a://b@c/" << "x://a://c/";
+        QTest::newRow("nothing to strip") << "cannot connect to 127.0.0.1:8" << "cannot connect to 127.0.0.1:8";
+    }
+
+    void userInformationLeavesNoText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(withoutUserInfoInText(text), shown);
+        QVERIFY(!sourceForLog(text).contains(QLatin1String("secret")));
+    }
+
+    // What may go to the engine: the length bound and the device rule for everyone, http(s) and local
+    // files alone from outside. A refusal's wording is the reason said on standard error.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<SourceOrigin>("origin");
+        QTest::addColumn<QString>("refusal"); // a word of the reason; empty when the source opens
+        QVERIFY(m_dir.isValid());
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const QString film = m_dir.filePath(QStringLiteral("film.mp4"));
+        QFile file(film);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString zeroLink = m_dir.filePath(QStringLiteral("zero.mp4"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
+
+        const auto person = SourceOrigin::Person;
+        const auto outside = SourceOrigin::Outside;
+        QTest::newRow("a film") << film << outside << QString();
+        QTest::newRow("a film as file://localhost") << "file://localhost" + film << outside << QString();
+        QTest::newRow("a folder") << m_dir.path() << outside << QString();
+        QTest::newRow("nothing there") << m_dir.filePath("missing.mp4") << outside << QString();
+        QTest::newRow("http") << "http://127.0.0.1:8/x.mp4" << outside << QString();
+        QTest::newRow("HTTPS") << "HTTPS://127.0.0.1/x" << outside << QString();
+        QTest::newRow("/dev/zero") << "/dev/zero" << person << "device";
+        QTest::newRow("file:///dev/zero") << "file:///dev/zero" << person << "device";
+        QTest::newRow("file://localhost/dev/zero") << "file://localhost/dev/zero" << outside << "device";
+        QTest::newRow("FILE://LOCALHOST/dev/zero") << "FILE://LOCALHOST/dev/zero" << person << "device";
+        QTest::newRow("escaped") << "file:///dev/%7Aero" << outside << "device";
+        QTest::newRow("through .. and a link") << m_dir.path() + "/../" + QFileInfo(m_dir.path()).fileName() + "/zero.mp4"
+                                               << outside << "device";
+        QTest::newRow("a FIFO") << fifo << person << "FIFO";
+        QTest::newRow("a file of another host") << "file://elsewhere" + film << person << "no file";
+        QTest::newRow("a port on localhost") << "file://localhost:0/dev/zero" << outside << "no file";
+        QTest::newRow("a NUL") << film + QChar::Null + "/x/Holiday.mp4" << person << "NUL";
+        QTest::newRow("udp from outside") << "udp://@:12345" << outside << "udp";
+        QTest::newRow("udp given by a person") << "udp://@:12345" << person << QString();
+        QTest::newRow("screen from outside") << "screen://" << outside << "screen";
+        QTest::newRow("fd from outside") << "fd://0" << outside << "fd";
+        QTest::newRow("v4l2 from outside") << "v4l2://" << outside << "v4l2";
+        QTest::newRow("rtsp from outside") << "rtsp://127.0.0.1/live" << outside << "rtsp";
+        QTest::newRow("rtsp given by a person") << "rtsp://127.0.0.1/live" << person << QString();
+        QTest::newRow("1 MiB") << "http://h/" + QString(maxSourceBytes - 9, u'a') << person << QString();
+        QTest::newRow("1 MiB and a byte") << "http://h/" + QString(maxSourceBytes - 8, u'a') << person << "longer";
+        QTest::newRow("1 MiB of UTF-8 in fewer characters") << "/v/" + QString(maxSourceBytes / 2, QChar(0xE4)) << person
+                                                            << "longer";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, source);
+        QFETCH(SourceOrigin, origin);
+        QFETCH(QString, refusal);
+        const QString said = sourceRefusal(source, origin);
+        if (refusal.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(said.contains(refusal), qPrintable(said));
+    }
+
+    // The engine may hold files, pipes and connections; a device, a FIFO or a socket that listens only
+    // when a person asked for a scheme that needs one.
+    void whatTheEngineMayHold()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString fifo = m_dir.filePath(QStringLiteral("held-fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int named = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+        int pipe[2] = {-1, -1};
+        QVERIFY(::pipe2(pipe, O_CLOEXEC) == 0);
+        const int bound = udpSocket(false);
+        const int connected = udpSocket(true);
+        QVERIFY(zero >= 0 && null >= 0 && named >= 0 && bound >= 0 && connected >= 0);
+
+        QCOMPARE(judged(zero), QStringLiteral("the device /dev/zero"));
+        QCOMPARE(judged(null), QString());
+        QVERIFY(judged(named).startsWith(QLatin1String("the FIFO ")));
+        QCOMPARE(judged(pipe[0]), QString());
+        QCOMPARE(judged(bound), QStringLiteral("a socket that listens for others"));
+        QCOMPARE(judged(connected), QString());
+        const DescriptorAllowance capture = descriptorAllowance(QStringLiteral("udp://@:12345"), SourceOrigin::Person);
+        QCOMPARE(judged(zero, capture), QString());
+        QCOMPARE(judged(bound, capture), QString());
+        for (const auto &[source, origin] : {std::pair {QStringLiteral("udp://@:12345"), SourceOrigin::Outside},
+                 std::pair {QStringLiteral("http://h/x"), SourceOrigin::Person},
+                 std::pair {QStringLiteral("FILE:///x"), SourceOrigin::Person},
+                 std::pair {QStringLiteral("/x"), SourceOrigin::Person}}) {
+            const DescriptorAllowance allowance = descriptorAllowance(source, origin);
+            QVERIFY2(!allowance.devices && !allowance.listeningSockets, qPrintable(source));
+        }
+        for (const int fd : {zero, null, named, pipe[0], pipe[1], bound, connected})
+            ::close(fd);
+    }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 QTEST_GUILESS_MAIN(TestSourceNames)

@@ -165,11 +165,22 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/chapters.mkv
                  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 ${QUORIN_FIXTURE_DIR}/chapters.mkv
   DEPENDS ${QUORIN_FIXTURE_DIR}/chapters.txt
   VERBATIM)
+# The test pattern stored with wide pixels (4:3: shown 427 x 240), and stored upright but to be
+# shown turned a quarter clockwise (shown 240 x 320).
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/anamorphic.mp4
+  COMMAND ${_ff} -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -vf setsar=4/3
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p ${QUORIN_FIXTURE_DIR}/anamorphic.mp4
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/turned.mp4
+  COMMAND ${_ff} -i ${QUORIN_FIXTURE_DIR}/video.mp4 -c copy -metadata:s:v:0 rotate=90 ${QUORIN_FIXTURE_DIR}/turned.mp4
+  DEPENDS ${QUORIN_FIXTURE_DIR}/video.mp4
+  VERBATIM)
 add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/tracks.mkv ${QUORIN_FIXTURE_DIR}/subtitled.mp4
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
-  ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_FIXTURE_DIR}/chapters.mkv ${QUORIN_TAG_FIXTURES})
+  ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_FIXTURE_DIR}/chapters.mkv
+  ${QUORIN_FIXTURE_DIR}/anamorphic.mp4 ${QUORIN_FIXTURE_DIR}/turned.mp4 ${QUORIN_TAG_FIXTURES})
 
 # Thirty seconds of the same pattern and tone: long enough for jumps of ten seconds both ways.
 add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/video30s.mp4

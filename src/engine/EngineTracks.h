@@ -23,6 +23,14 @@ struct EngineChapter {
     QString name;
 };
 
+// How the video's stored pictures become what is shown: the sample aspect ratio (a pixel's width
+// over its height) and the engine's orientation (libvlc_video_orient_t: 0 is upright).
+struct VideoShape {
+    unsigned sarNum = 1;
+    unsigned sarDen = 1;
+    int orientation = 0;
+};
+
 // The engine's "disable" entry is not a track: it is left out, and the id it has is this one.
 constexpr int noTrack = -1;
 

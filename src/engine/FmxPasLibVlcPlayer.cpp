@@ -532,6 +532,28 @@ bool TFmxPasLibVlcPlayer::TakeSnapshot(const QString &path)
     return libvlc_video_take_snapshot(m_player.get(), 0, QFile::encodeName(path).constData(), 0, 0) == 0;
 }
 
+quorin::VideoShape TFmxPasLibVlcPlayer::GetVideoShape() const
+{
+    quorin::VideoShape shape;
+    if (!m_media || m_lane->isBusy())
+        return shape;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    for (unsigned i = 0; i < count; ++i) {
+        if (tracks[i]->i_type != libvlc_track_video || !tracks[i]->video)
+            continue;
+        const libvlc_video_track_t *video = tracks[i]->video;
+        if (video->i_sar_num > 0 && video->i_sar_den > 0)
+            shape = {video->i_sar_num, video->i_sar_den, int(video->i_orientation)};
+        else
+            shape.orientation = int(video->i_orientation);
+        break;
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    return shape;
+}
+
 bool TFmxPasLibVlcPlayer::HasVideo() const
 {
     // The engine counts its "disable" entry too: one video track makes 2.

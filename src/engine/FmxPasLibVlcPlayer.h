@@ -127,6 +127,8 @@ public:
     // Asks the video output to write the picture it shows as a PNG at the video's own size to
     // `path`; the file is there once snapshotTaken names it. False without a picture.
     bool TakeSnapshot(const QString &path);
+    // The shape of the current media's video; upright square pixels when unknown.
+    quorin::VideoShape GetVideoShape() const;
 
     // Whether the playing media shows a picture: false for sound alone (and with nothing open).
     bool HasVideo() const;

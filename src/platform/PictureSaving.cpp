@@ -48,14 +48,8 @@ QString snapshotBaseName(const QString &source, qint64 positionMs)
     return name.left(200) + u' ' + timeText(positionMs);
 }
 
-QString saveWithoutOverwriting(const QString &from, const QString &folder, const QString &baseName, QString &error)
+QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder, const QString &baseName, QString &error)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("the picture could not be read: %1").arg(source.errorString());
-        return {};
-    }
-    const QByteArray picture = source.readAll();
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString path = folder + u'/' + baseName
             + (attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt)) + QStringLiteral(".png");

@@ -9,9 +9,9 @@ namespace quorin {
 // "film 00-12-34.567".
 QString snapshotBaseName(const QString &source, qint64 positionMs);
 
-// Copies `from` into `folder` as "<baseName>.png", or "<baseName> (2).png" and so on when that
-// name is taken: never over a file, never through a link (O_CREAT|O_EXCL|O_NOFOLLOW). The path
-// written, or empty with `error` saying why.
-QString saveWithoutOverwriting(const QString &from, const QString &folder, const QString &baseName, QString &error);
+// Writes `picture` (a PNG's bytes) into `folder` as "<baseName>.png", or "<baseName> (2).png" and so
+// on when that name is taken: never over a file, never through a link (O_CREAT|O_EXCL|O_NOFOLLOW).
+// The path written, or empty with `error` saying why.
+QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder, const QString &baseName, QString &error);
 
 } // namespace quorin

@@ -5,7 +5,10 @@
 #include "window/TForm2.h"
 #include "window/VideoNotice.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QTransform>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -19,6 +22,40 @@ namespace {
 constexpr int snapshotWaitMs = 3000;
 
 } // namespace
+
+QByteArray TForm2::shownPicture(const QString &taken) const
+{
+    // The engine writes the stored picture: its pixels' shape and its orientation are applied
+    // here, so that the file shows what the screen shows.
+    QImage picture(taken);
+    if (picture.isNull())
+        return {};
+    const quorin::VideoShape shape = FmxPasLibVlcPlayer1->GetVideoShape();
+    if (shape.sarNum != shape.sarDen && shape.sarDen > 0) {
+        const int width = qRound(double(picture.width()) * shape.sarNum / shape.sarDen);
+        picture = picture.scaled(qMax(1, width), picture.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // The engine names how the stored picture lies against the upright one ("left bottom": turned
+    // a quarter clockwise); the inverse turn shows it upright.
+    QTransform turn;
+    switch (shape.orientation) {
+    case libvlc_video_orient_top_right: turn.scale(-1, 1); break;
+    case libvlc_video_orient_bottom_left: turn.scale(1, -1); break;
+    case libvlc_video_orient_bottom_right: turn.rotate(180); break;
+    case libvlc_video_orient_left_top: turn = QTransform(0, 1, 1, 0, 0, 0); break;
+    case libvlc_video_orient_left_bottom: turn.rotate(270); break;
+    case libvlc_video_orient_right_top: turn.rotate(90); break;
+    case libvlc_video_orient_right_bottom: turn = QTransform(0, -1, -1, 0, 0, 0); break;
+    default: break;
+    }
+    if (!turn.isIdentity())
+        picture = picture.transformed(turn);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
 
 void TForm2::RefreshChapters()
 {
@@ -87,10 +124,13 @@ void TForm2::FmxPasLibVlcPlayer1SnapshotTaken(const QString &path)
     const QString folder = pictures + QStringLiteral("/quorin");
     QString error;
     QString saved;
-    if (pictures.isEmpty() || !QDir().mkpath(folder))
+    const QByteArray picture = shownPicture(path);
+    if (picture.isEmpty())
+        error = QStringLiteral("the picture the engine wrote cannot be read");
+    else if (pictures.isEmpty() || !QDir().mkpath(folder))
         error = QStringLiteral("the folder %1 cannot be made").arg(folder);
     else
-        saved = quorin::saveWithoutOverwriting(path, folder, name, error);
+        saved = quorin::saveWithoutOverwriting(picture, folder, name, error);
     QFile::remove(path);
     Notice1->showNotice(saved.isEmpty() ? QStringLiteral("No snapshot: %1.").arg(error)
                                         : QStringLiteral("Snapshot saved: %1").arg(saved));

@@ -248,6 +248,8 @@ public:
     void ChapterClick(int index);
     void SnapshotClick();
     void FmxPasLibVlcPlayer1SnapshotTaken(const QString &path);
+    // The engine's snapshot as the screen shows it (pixel shape and orientation applied), as PNG.
+    QByteArray shownPicture(const QString &taken) const;
 
     // AudioOnly.cpp: what the video area shows while sound alone plays.
     void RefreshAudioView();

@@ -87,6 +87,28 @@ private Q_SLOTS:
         QVERIFY(player->IsPause());
     }
 
+    // The picture is what the screen shows: wide pixels made wide, a turned video turned.
+    void shapeAndOrientationAreApplied_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide pixels") << "anamorphic.mp4" << QSize(427, 240);
+        QTest::newRow("a quarter turn") << "turned.mp4" << QSize(240, 320);
+    }
+
+    void shapeAndOrientationAreApplied()
+    {
+        QFETCH(QString, clip);
+        QFETCH(QSize, size);
+        auto form = openWindow({fixture(clip)});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay() && form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 200,
+            quorin::test::engineWaitMs);
+        const QString saved = takeSnapshot(*form);
+        QVERIFY2(!saved.isEmpty(), qPrintable(form->Notice1->text()));
+        QCOMPARE(QImage(saved).size(), size);
+    }
+
     void noVideoNoSnapshot()
     {
         auto form = openWindow({fixture(QStringLiteral("audio.m4a"))});

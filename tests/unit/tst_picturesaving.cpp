@@ -51,20 +51,17 @@ private Q_SLOTS:
     {
         QTemporaryDir pictures;
         QTemporaryDir elsewhere;
-        const QString taken = elsewhere.filePath(QStringLiteral("taken.png"));
-        write(taken, "PNG one");
         // Planted: a link with the name the picture would take, to a file of the user's.
         const QString precious = elsewhere.filePath(QStringLiteral("precious"));
         write(precious, "keep me");
         QVERIFY(QFile::link(precious, pictures.filePath(QStringLiteral("film 00-00-01.000.png"))));
         QString error;
-        const QString first = quorin::saveWithoutOverwriting(taken, pictures.path(), QStringLiteral("film 00-00-01.000"), error);
+        const QString first = quorin::saveWithoutOverwriting("PNG one", pictures.path(), QStringLiteral("film 00-00-01.000"), error);
         QCOMPARE(first, pictures.filePath(QStringLiteral("film 00-00-01.000 (2).png")));
         QCOMPARE(read(precious), QByteArray("keep me"));
         QCOMPARE(read(first), QByteArray("PNG one"));
 
-        write(taken, "PNG two");
-        const QString second = quorin::saveWithoutOverwriting(taken, pictures.path(), QStringLiteral("film 00-00-01.000"), error);
+        const QString second = quorin::saveWithoutOverwriting("PNG two", pictures.path(), QStringLiteral("film 00-00-01.000"), error);
         QCOMPARE(second, pictures.filePath(QStringLiteral("film 00-00-01.000 (3).png")));
         QCOMPARE(read(first), QByteArray("PNG one"));
         QCOMPARE(read(second), QByteArray("PNG two"));
@@ -72,11 +69,8 @@ private Q_SLOTS:
 
     void aFolderThatCannotTakeItSaysWhy()
     {
-        QTemporaryDir elsewhere;
-        const QString taken = elsewhere.filePath(QStringLiteral("taken.png"));
-        write(taken, "PNG");
         QString error;
-        QCOMPARE(quorin::saveWithoutOverwriting(taken, QStringLiteral("/nonexistent/quorin"), QStringLiteral("x"), error),
+        QCOMPARE(quorin::saveWithoutOverwriting("PNG", QStringLiteral("/nonexistent/quorin"), QStringLiteral("x"), error),
             QString());
         QVERIFY(!error.isEmpty());
     }

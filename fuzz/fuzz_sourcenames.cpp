@@ -36,21 +36,23 @@ void checkName(const QString &name)
     static const QRegularExpression scheme(QStringLiteral("\\A[A-Za-z][A-Za-z0-9+.-]+:"));
     FUZZ_CHECK(isAddress(name) == scheme.match(name.left(name.indexOf(u':') + 1)).hasMatch());
 
-    // The caption ends the name (a long one its end, after an ellipsis) and holds no separator of its
-    // kind; its extension is the name's.
+    // The caption ends the name without its user information (a long one its end, after an
+    // ellipsis) and holds no separator of its kind; its extension is that name's.
+    const QString base = withoutUserInfo(name);
+    FUZZ_CHECK(isAddress(name) || base == name);
     const QString caption = captionText(name);
     FUZZ_CHECK(caption.size() <= maxCaptionChars);
     const bool shortened = caption.size() == maxCaptionChars && caption.front() == QChar(0x2026);
     const QString shown = shortened ? caption.sliced(1) : caption;
-    FUZZ_CHECK(name.endsWith(shown));
+    FUZZ_CHECK(base.endsWith(shown));
     if (isAddress(name)) {
-        FUZZ_CHECK(!caption.contains(u':') && shown.size() < name.size());
+        FUZZ_CHECK(!caption.contains(u':') && shown.size() < base.size());
     } else {
         FUZZ_CHECK(!caption.contains(u'/') && !caption.contains(u'\\'));
         FUZZ_CHECK(name.contains(u'/') || name.contains(u'\\') || shown == name || shortened);
     }
-    if (extension.size() <= shown.size())
-        FUZZ_CHECK(sourceExtension(caption) == extension);
+    if (sourceExtension(base).size() <= shown.size())
+        FUZZ_CHECK(sourceExtension(caption) == sourceExtension(base));
 
     // No user information is left in any address of a text, and a text without "@" stays as it is.
     const QString stripped = withoutUserInfoInText(name);

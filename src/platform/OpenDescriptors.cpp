@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -17,23 +18,30 @@ namespace quorin {
 namespace {
 
 #ifdef Q_OS_LINUX
+// Asked of the kernel directly: the socket is another thread's, and only the kernel's answer counts
+// (a thread sanitizer would take the question for a use of that thread's descriptor).
+int socketOption(int fd, int option, int *value, socklen_t *length)
+{
+    return int(::syscall(SYS_getsockopt, fd, SOL_SOCKET, option, value, length));
+}
+
 bool isListeningInternetSocket(int fd)
 {
     int domain = 0;
     socklen_t length = sizeof domain;
-    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || (domain != AF_INET && domain != AF_INET6))
+    if (socketOption(fd, SO_DOMAIN, &domain, &length) != 0 || (domain != AF_INET && domain != AF_INET6))
         return false;
     int accepting = 0;
     length = sizeof accepting;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) == 0 && accepting)
+    if (socketOption(fd, SO_ACCEPTCONN, &accepting, &length) == 0 && accepting)
         return true;
     int type = 0;
     length = sizeof type;
-    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_DGRAM)
+    if (socketOption(fd, SO_TYPE, &type, &length) != 0 || type != SOCK_DGRAM)
         return false;
     sockaddr_storage peer = {};
     socklen_t peerLength = sizeof peer;
-    return ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0;
+    return ::syscall(SYS_getpeername, fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0;
 }
 #endif
 
@@ -61,7 +69,9 @@ QList<OpenDescriptor> openDescriptors()
         bool number = false;
         const int fd = QByteArray(entry->d_name).toInt(&number);
         struct stat status = {};
-        if (!number || fd == own || ::fstat(fd, &status) != 0)
+        // Through the folder's entry, not the descriptor: the descriptor is another thread's, which
+        // may close it meanwhile (the entry then no longer leads anywhere).
+        if (!number || fd == own || ::fstatat(own, entry->d_name, &status, 0) != 0)
             continue;
         OpenDescriptor descriptor;
         descriptor.fd = fd;

@@ -226,7 +226,8 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
         lane.media.reset();
         return;
     }
-    for (const QByteArray &option : m_mediaOptions)
+    // Both players' threads read the options: never a detaching (writing) walk.
+    for (const QByteArray &option : std::as_const(m_mediaOptions))
         libvlc_media_add_option(lane.media->MD(), option.constData());
     if (startSeconds > 0) {
         libvlc_media_add_option(lane.media->MD(),

@@ -1,10 +1,10 @@
 #include "window/ChapterTicks.h"
 
+#include "window/SliderTrack.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 ChapterTicks::ChapterTicks(QSlider *bar)
     : QWidget(bar)
@@ -27,20 +27,8 @@ void ChapterTicks::setTicks(const QList<qint64> &startsMs, qint64 lengthMs)
 
 int ChapterTicks::xOf(qint64 ms) const
 {
-    QStyleOptionSlider option;
-    option.initFrom(m_bar);
-    option.orientation = m_bar->orientation();
-    option.minimum = m_bar->minimum();
-    option.maximum = m_bar->maximum();
-    option.sliderPosition = m_bar->sliderPosition();
-    option.sliderValue = m_bar->value();
-    const QStyle *style = m_bar->style();
-    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, m_bar);
-    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, m_bar);
-    const int span = groove.width() - handle.width();
     const int value = m_lengthMs > 0 ? int(double(ms) / double(m_lengthMs) * m_bar->maximum()) : 0;
-    return groove.x() + handle.width() / 2
-        + QStyle::sliderPositionFromValue(m_bar->minimum(), m_bar->maximum(), value, span);
+    return SliderTrack(m_bar).xOf(value);
 }
 
 void ChapterTicks::paintEvent(QPaintEvent *event)

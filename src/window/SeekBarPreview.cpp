@@ -5,12 +5,11 @@
 #include "window/ChapterList.h"
 #include "window/SeekPreview.h"
 #include "window/SeekPreviewTip.h"
+#include "window/SliderTrack.h"
 #include "window/TForm2.h"
 
 #include <QCursor>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QToolTip>
 
 namespace {
@@ -18,32 +17,6 @@ namespace {
 // How long the pointer stays still before a preview is asked for: moving across the bar asks for
 // nothing on the way.
 constexpr int restMs = 40;
-
-// The bar's value under `x`, as a click there would set it.
-int sliderValueAt(const QSlider *slider, int x)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.subControls = QStyle::SC_None;
-    option.activeSubControls = QStyle::SC_None;
-    option.orientation = slider->orientation();
-    option.maximum = slider->maximum();
-    option.minimum = slider->minimum();
-    option.tickPosition = slider->tickPosition();
-    option.tickInterval = slider->tickInterval();
-    option.upsideDown = slider->invertedAppearance();
-    option.direction = slider->layoutDirection();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    const QStyle *style = slider->style();
-    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    const int span = groove.right() - handle.width() + 1 - groove.x();
-    return QStyle::sliderValueFromPosition(
-        option.minimum, option.maximum, x - handle.width() / 2 - groove.x(), span, option.upsideDown);
-}
 
 } // namespace
 
@@ -101,14 +74,14 @@ void TForm2::SeekPreviewRest()
         TrackBar1MouseLeave();
         // Sound alone has no picture to show; its chapters are named in the bar's tip.
         const qint64 at = SeekPreview::secondAt(
-            sliderValueAt(TrackBar1, m_seekPreview->pointer.x()), TrackBar1->maximum(), length);
+            SliderTrack(TrackBar1).valueAt(m_seekPreview->pointer.x()), TrackBar1->maximum(), length);
         if (!m_chapters->chapters().isEmpty())
             QToolTip::showText(TrackBar1->mapToGlobal(m_seekPreview->pointer), pointText(at), TrackBar1);
         return;
     }
     // The picture is of the second the preview names.
     const qint64 second = SeekPreview::secondAt(
-        sliderValueAt(TrackBar1, m_seekPreview->pointer.x()), TrackBar1->maximum(), length);
+        SliderTrack(TrackBar1).valueAt(m_seekPreview->pointer.x()), TrackBar1->maximum(), length);
     m_seekPreview->shownMs = second;
     const QImage kept = pictures->kept(second);
     if (!kept.isNull())

@@ -50,6 +50,26 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tenths.mp4
                  -force_key_frames 0,0.5,1.5,2.5,3.5,4.5,5.5,6.5,7.5,8.5
                  -movflags +faststart ${QUORIN_FIXTURE_DIR}/tenths.mp4
   VERBATIM)
+# The same ten colours with a tone, as films come in other containers: H.264 with B-frames (as
+# most encoders write it) in Matroska and MPEG-TS, VP8 in WebM, MPEG-4 part 2 with B-frames in AVI
+# and Theora in Ogg, a keyframe at each colour's start and none in between.
+set(QUORIN_TENTH_CONTAINERS "")
+set(_tone10 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=10)
+set(_tenth_keys -g 1000 -force_key_frames 0,0.5,1.5,2.5,3.5,4.5,5.5,6.5,7.5,8.5)
+set(_h264_bframes -c:v libx264 -preset ultrafast -x264-params bframes=3:b-adapt=0 -pix_fmt yuv420p
+                  -keyint_min 1000 -sc_threshold 0)
+set(_tenths_mkv ${_h264_bframes} -c:a aac -b:a 48k)
+set(_tenths_ts ${_h264_bframes} -c:a aac -b:a 48k)
+set(_tenths_webm -c:v libvpx -deadline realtime -cpu-used 8 -b:v 300k -c:a libopus -b:a 32k)
+set(_tenths_avi -c:v mpeg4 -q:v 4 -bf 2 -c:a libmp3lame -b:a 64k)
+set(_tenths_ogv -c:v libtheora -q:v 6 -c:a libvorbis -q:a 2)
+foreach(_container mkv ts webm avi ogv)
+  add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/tenths.${_container}
+    COMMAND ${_ff} -filter_complex "${_graph}" ${_tone10} -map [v] -map 0:a
+                   ${_tenths_${_container}} ${_tenth_keys} ${QUORIN_FIXTURE_DIR}/tenths.${_container}
+    VERBATIM)
+  list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/tenths.${_container})
+endforeach()
 # Subtitles in the user's usual form: a line a second, on screen for the whole clip (a track chosen
 # while playing shows from its next line on).
 set(_srt "")
@@ -180,7 +200,8 @@ add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
   ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_FIXTURE_DIR}/chapters.mkv
-  ${QUORIN_FIXTURE_DIR}/anamorphic.mp4 ${QUORIN_FIXTURE_DIR}/turned.mp4 ${QUORIN_TAG_FIXTURES})
+  ${QUORIN_FIXTURE_DIR}/anamorphic.mp4 ${QUORIN_FIXTURE_DIR}/turned.mp4 ${QUORIN_TAG_FIXTURES}
+  ${QUORIN_TENTH_CONTAINERS})
 
 # Thirty seconds of the same pattern and tone: long enough for jumps of ten seconds both ways.
 add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/video30s.mp4

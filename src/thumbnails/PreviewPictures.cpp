@@ -19,13 +19,10 @@ constexpr int snapshotReportTimeout = 250;
 constexpr int pictureBudget = 2000;
 // A wait for the next request ends now and then to look at the cancel request.
 constexpr int idleWait = 60000;
-constexpr int pausePoll = 10;
-constexpr int settlePoll = 40;
-// How long a jump's picture may stay the one shown before it is taken as the same keyframe: twice
-// the longest a new picture has taken to show since the media opened (at first, the opening's own
-// first picture), within these bounds. A fixed wait took a slow decode for the same keyframe.
-constexpr int sameKeyframeGraceMin = 150;
-constexpr int sameKeyframeGraceMax = 2000;
+// More media time than an input reads before it seeks its start time.
+constexpr qint64 firstBlockMs = 1000;
+// What the input reads ahead of the decoder, in ms.
+constexpr const char *readAhead = ":file-caching=300";
 
 } // namespace
 
@@ -93,22 +90,53 @@ private:
     {
         libvlc_media_player_stop(m_player.get());
         m_media.reset();
-        m_shown = QImage();
+        m_source = source;
+        m_options.clear();
+        for (const QString &option : options)
+            m_options << option.toUtf8();
         if (!ThumbnailEngine::engineCanTry(source) || !m_folder.isPinned())
             return false;
-        m_media = std::make_unique<const TPasLibVlcMedia>(&m_engine.Vlc(), source);
+        // The first opening finds out whether the source has pictures to show at all.
+        const bool playing = playFrom(task, events, 0);
+        const bool usable = playing && libvlc_media_player_get_length(m_player.get()) > 0
+            && libvlc_media_player_is_seekable(m_player.get());
+        libvlc_media_player_set_pause(m_player.get(), 1);
+        return usable;
+    }
+
+    // Opens the media anew at `ms` and plays it until it shows a picture of that point: a fresh
+    // input has no picture of another point that a snapshot could take. A jump within one open
+    // input was cheaper but showed nothing in Matroska and MPEG-TS, whose decoders need more than
+    // the sought keyframe before they give out its picture, and an old picture in Ogg.
+    bool playFrom(BackgroundTask &task, ThumbnailPlayerEvents &events, qint64 ms)
+    {
+        m_media = std::make_unique<const TPasLibVlcMedia>(&m_engine.Vlc(), m_source);
         if (!m_media->MD())
             return false;
-        for (const QString &option : options)
-            libvlc_media_add_option(m_media->MD(), option.toUtf8().constData());
-        // Every jump lands on the keyframe at or before its time: one picture to decode.
+        for (const QByteArray &option : std::as_const(m_options))
+            libvlc_media_add_option(m_media->MD(), option.constData());
+        // The start lands on the keyframe at or before its time, as far as the container can
+        // tell: one picture to decode. The engine reads nothing ahead of a local file otherwise,
+        // and a decoder that holds back pictures for reordering (B-frames) then gives none.
         libvlc_media_add_option(m_media->MD(), ":input-fast-seek");
+        libvlc_media_add_option(m_media->MD(), readAhead);
+        if (ms > 0) {
+            libvlc_media_add_option(m_media->MD(),
+                QByteArrayLiteral(":start-time=").append(QByteArray::number(double(ms) / 1000.0, 'f', 3)).constData());
+        }
         libvlc_media_player_set_media(m_player.get(), m_media->MD());
         events.newInput();
         libvlc_media_player_play(m_player.get());
+        // The input reads a first block, and may show its picture, before it seeks its start; a
+        // time reported past what that block holds shows that it plays the sought part.
+        const qint64 sought = qMin<qint64>(ms, firstBlockMs);
+        if (!task.waitUntil(
+                [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); }, openTimeout)
+            || events.ended) {
+            return false;
+        }
         QElapsedTimer clock;
         clock.start();
-        m_slowestPicture = 0;
         while (libvlc_media_player_has_vout(m_player.get()) <= 0) {
             const int left = openTimeout - int(clock.elapsed());
             if (left <= 0 || events.ended || task.isCancelRequested())
@@ -116,55 +144,23 @@ private:
             const int seen = events.videoOutputEvents;
             task.waitUntil([&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
         }
-        m_slowestPicture = clock.elapsed();
-        // A jump asked for while the input still starts can be lost behind its start, and the
-        // picture of the beginning shows instead: the input is paused once it reports its time,
-        // which it does once started.
-        if (!task.waitUntil([&] { return events.timeReports > 0 || events.ended; }, openTimeout) || events.ended)
-            return false;
-        libvlc_media_player_set_pause(m_player.get(), 1);
-        while (libvlc_media_player_get_state(m_player.get()) != libvlc_Paused) {
-            if (clock.elapsed() > openTimeout || events.ended || !task.waitFor(pausePoll))
-                return false;
-        }
-        // What it shows now, once settled (a picture decoded before the pause may still come up):
-        // the first jump's picture is told from it.
-        m_shown = snapshot(task, events);
-        for (QImage again; !m_shown.isNull() && clock.elapsed() < openTimeout; m_shown = again) {
-            if (!task.waitFor(settlePoll))
-                return false;
-            again = snapshot(task, events);
-            if (again == m_shown)
-                break;
-        }
-        return libvlc_media_player_get_length(m_player.get()) > 0 && libvlc_media_player_is_seekable(m_player.get());
+        return true;
     }
 
     QImage pictureAt(BackgroundTask &task, ThumbnailPlayerEvents &events, qint64 ms)
     {
-        // The jump reaches the input as a request. Once the input has taken it (it fills its
-        // buffers anew), the keyframe there is decoded and shown; until then a snapshot takes the
-        // picture shown before. So the picture counts once it differs from that one, or, when it
-        // stays the same a while, as the same keyframe again.
-        const int buffered = events.buffered;
-        libvlc_media_player_set_time(m_player.get(), ms);
-        if (!task.waitUntil([&] { return events.buffered != buffered || events.ended; }, openTimeout) || events.ended)
-            return {};
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 grace = qBound(qint64(sameKeyframeGraceMin), 2 * m_slowestPicture, qint64(sameKeyframeGraceMax));
-        for (;;) {
-            const QImage picture = snapshot(task, events);
-            const bool changed = !picture.isNull() && picture != m_shown;
-            if (changed)
-                m_slowestPicture = qMax(m_slowestPicture, clock.elapsed());
-            if (picture.isNull() || changed || clock.elapsed() >= grace) {
-                if (!picture.isNull())
-                    m_shown = picture;
+        // A container that can land only on the keyframe after a point (MPEG-TS) reaches its end
+        // without a picture from a point past its last keyframe: it starts again earlier, a
+        // second before, then two, four … down to the beginning.
+        for (qint64 start = ms, back = 1000;; back *= 2) {
+            QImage picture;
+            if (playFrom(task, events, start))
+                picture = snapshot(task, events);
+            // Nothing decodes while the pointer rests.
+            libvlc_media_player_set_pause(m_player.get(), 1);
+            if (!picture.isNull() || task.isCancelRequested() || !events.ended || start == 0)
                 return picture;
-            }
-            if (!task.waitFor(pausePoll))
-                return {};
+            start = qMax<qint64>(0, start - back);
         }
     }
 
@@ -198,10 +194,8 @@ private:
     const QByteArray m_pathUtf8;
     LibVlcPlayerPtr m_player;
     std::unique_ptr<const TPasLibVlcMedia> m_media;
-    // The picture the player showed at the latest snapshot.
-    QImage m_shown;
-    // The longest a new picture took to show since the media opened, in ms.
-    qint64 m_slowestPicture = 0;
+    QString m_source;
+    QList<QByteArray> m_options;
 };
 
 PreviewPictures::PreviewPictures(ThumbnailEngine &engine, const QString &snapshotFolder, QObject *parent)

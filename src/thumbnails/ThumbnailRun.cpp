@@ -169,12 +169,20 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // however the format seeks. Without a length or seeking those passes stay without picture.
         bool atPosition = m_hasVideo && pass == 0;
         if (m_seekable && pass > 0) {
-            const double startMs = double(passPosition(pass)) * double(m_lengthMs);
-            timeline::mark("open", pass);
-            openAt(lane, startMs / 1000.0);
-            atPosition = lane.media && waitForStartTime(task, lane, qint64(startMs));
-            timeline::mark("time report past the first block", pass);
-            atPosition = atPosition && waitForOutput(task, lane, openTimeout);
+            // A container that can land only on the keyframe after a position (MPEG-TS) reaches
+            // its end from one past its last keyframe: the pass opens again earlier, a second
+            // before, then two, four … down to the beginning.
+            double startMs = double(passPosition(pass)) * double(m_lengthMs);
+            for (double back = 1000;; back *= 2) {
+                timeline::mark("open", pass);
+                openAt(lane, startMs / 1000.0);
+                atPosition = lane.media && waitForStartTime(task, lane, qint64(startMs));
+                timeline::mark("time report past the first block", pass);
+                atPosition = atPosition && waitForOutput(task, lane, openTimeout);
+                if (atPosition || !lane.media || !lane.events.ended || startMs <= 0 || task.isCancelRequested())
+                    break;
+                startMs = qMax(0.0, startMs - back);
+            }
         }
         // Pictures are taken and handed over in pass order, one at a time: they share one file.
         // A player at its position before its turn holds there; playing on while the other

@@ -14,11 +14,78 @@ using quorin::PreviewPictures;
 using quorin::ThumbnailEngine;
 using quorin::test::fixture;
 
+namespace {
+
+// The tenth of "tenths.*" that a picture shows: its centre's nearest colour of the fixture's ten.
+int tenthShown(const QImage &picture)
+{
+    const QStringList names = QStringLiteral(QUORIN_TENTH_COLOURS).split(QLatin1Char(','));
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    const auto distance = [&](int k) {
+        const QColor colour = QColor::fromString(names[k]);
+        return qMax(qAbs(colour.red() - centre.red()),
+            qMax(qAbs(colour.green() - centre.green()), qAbs(colour.blue() - centre.blue())));
+    };
+    int nearest = 0;
+    for (int k = 1; k < names.size(); ++k) {
+        if (distance(k) < distance(nearest))
+            nearest = k;
+    }
+    return distance(nearest) < 40 ? nearest : -1;
+}
+
+} // namespace
+
 class TestPreviewPictures final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every container shows at each rest the keyframe at or before it: the tenth of that point (a
+    // tenth starts with its keyframe). A container whose seek lands only after the point shows the
+    // next tenth's keyframe instead; past its last keyframe, the last one. The engine's Matroska
+    // and Ogg readers land one keyframe early from a point past the last keyframe (8.5 s here).
+    void everyContainerShowsTheKeyframeOfEachRest_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("mayLandAfter");
+        QTest::addColumn<bool>("lastKeyframeEarly");
+        QTest::newRow("MP4") << "tenths.mp4" << false << false;
+        QTest::newRow("Matroska") << "tenths.mkv" << false << true;
+        QTest::newRow("WebM") << "tenths.webm" << false << true;
+        QTest::newRow("AVI") << "tenths.avi" << false << false;
+        QTest::newRow("MPEG-TS") << "tenths.ts" << true << false;
+        QTest::newRow("Ogg") << "tenths.ogv" << false << true;
+    }
+
+    void everyContainerShowsTheKeyframeOfEachRest()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, mayLandAfter);
+        QFETCH(bool, lastKeyframeEarly);
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        PreviewPictures pictures(engine, folder.path());
+        QSignalSpy ready(&pictures, &PreviewPictures::pictureReady);
+        pictures.setSource(fixture(name));
+        pictures.prepare();
+        // Forward, within the same tenth's part, back to the start, past the last keyframe, and back.
+        const QList<qint64> rests {1200, 4300, 4700, 700, 9300, 2200, 6000};
+        for (const qint64 ms : rests) {
+            const int before = int(ready.count());
+            pictures.request(ms);
+            QTRY_VERIFY_WITH_TIMEOUT(ready.count() > before, 15000);
+            QCOMPARE(ready.last().at(0).toLongLong(), ms);
+            const int tenth = int((ms + 500) / 1000);
+            const int shown = tenthShown(ready.last().at(1).value<QImage>());
+            const bool after = mayLandAfter && tenth < 9 && shown == tenth + 1;
+            const bool early = lastKeyframeEarly && ms > 8500 && shown == tenth - 1;
+            QVERIFY2(shown == tenth || after || early,
+                qPrintable(QStringLiteral("%1 ms shows tenth %2, not %3").arg(ms).arg(shown).arg(tenth)));
+        }
+        QVERIFY(!pictures.isUnavailable());
+    }
+
     void picturesOfTheRequestedPoints()
     {
         ThumbnailEngine engine;

@@ -72,7 +72,12 @@ void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
 
 // Each picture is the square thumbnail of its own tenth: the colour of that tenth across the full
 // width, dark bands above and below (the frame is 16:9).
-void verifyTenthPictures(const std::vector<ThumbnailItem> &items)
+// A container whose seek can land only after its position (`mayLandAfter`) may show the next
+// tenth's colour instead: the keyframe after the position, within one keyframe interval. The
+// engine's Matroska reader lands one keyframe early from a position past the last keyframe
+// (`lastKeyframeEarly`: the last pass, at 9 s, after the keyframe at 8.5 s).
+void verifyTenthPictures(const std::vector<ThumbnailItem> &items, bool mayLandAfter = false,
+    bool lastKeyframeEarly = false)
 {
     const QList<QColor> colours = tenthColours();
     QCOMPARE(colours.size(), 10);
@@ -87,11 +92,14 @@ void verifyTenthPictures(const std::vector<ThumbnailItem> &items)
             if (colourDistance(centre, colours[k]) < colourDistance(centre, colours[nearest]))
                 nearest = k;
         }
-        QVERIFY2(nearest == pass && colourDistance(centre, colours[pass]) < 40,
+        int shown = pass;
+        if ((mayLandAfter && nearest == pass + 1) || (lastKeyframeEarly && pass == 9 && nearest == pass - 1))
+            shown = nearest;
+        QVERIFY2(nearest == shown && colourDistance(centre, colours[shown]) < 40,
                  qPrintable(QStringLiteral("item %1 shows %2, not %3")
                                 .arg(items[item].percent)
                                 .arg(centre.name(), colours[pass].name())));
-        QVERIFY(colourDistance(picture.pixelColor(2, 50), colours[pass]) < 40);
+        QVERIFY(colourDistance(picture.pixelColor(2, 50), colours[shown]) < 40);
         QVERIFY(isDark(picture.pixelColor(50, 3)));
         QVERIFY(isDark(picture.pixelColor(50, 96)));
     }
@@ -106,24 +114,38 @@ class TestThumbnailRun final : public QObject
 private Q_SLOTS:
     void videoGivesTenPicturesOfTheirOwnTenths_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("overHttp");
         QTest::addColumn<ThumbnailEngine::Seeking>("seeking");
-        QTest::newRow("file") << false << ThumbnailEngine::Seeking::Fast;
-        QTest::newRow("address") << true << ThumbnailEngine::Seeking::Fast;
-        QTest::newRow("file, exact frames") << false << ThumbnailEngine::Seeking::Precise;
+        QTest::addColumn<bool>("mayLandAfter");
+        QTest::addColumn<bool>("lastKeyframeEarly");
+        const auto fast = ThumbnailEngine::Seeking::Fast;
+        QTest::newRow("file") << "tenths.mp4" << false << fast << false << false;
+        QTest::newRow("address") << "tenths.mp4" << true << fast << false << false;
+        QTest::newRow("file, exact frames") << "tenths.mp4" << false << ThumbnailEngine::Seeking::Precise << false
+                                            << false;
+        QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true;
+        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true;
+        QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true;
+        QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false;
+        QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false;
+        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << false << true;
     }
 
     void videoGivesTenPicturesOfTheirOwnTenths()
     {
+        QFETCH(QString, name);
         QFETCH(bool, overHttp);
         QFETCH(ThumbnailEngine::Seeking, seeking);
+        QFETCH(bool, mayLandAfter);
+        QFETCH(bool, lastKeyframeEarly);
         quorin::test::LoopbackHttpServer server;
-        QString source = fixture(QStringLiteral("tenths.mp4"));
+        QString source = fixture(name);
         if (overHttp) {
             QFile file(source);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            server.serve(QStringLiteral("/tenths.mp4"), file.readAll(), "video/mp4");
-            source = server.url(QStringLiteral("/tenths.mp4"));
+            server.serve(QLatin1Char('/') + name, file.readAll(), "application/octet-stream");
+            source = server.url(QLatin1Char('/') + name);
         }
         ThumbnailEngine engine(seeking);
         QVERIFY(engine.player());
@@ -140,7 +162,7 @@ private Q_SLOTS:
             QVERIFY(item.hasVideo);
             QVERIFY(item.pictureError.isEmpty());
         }
-        verifyTenthPictures(receiver.items);
+        verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly);
         QVERIFY(!QFile::exists(snapshotIn(folder)));
     }
 

@@ -17,10 +17,10 @@ namespace quorin {
 class ThumbnailEngine;
 
 // Pictures of the media at a given time, for the seek bar's preview. A player of its own in the
-// thumbnail engine's instance (a strip run keeps both of the engine's players) holds the media
-// open and paused and jumps from keyframe to keyframe: a picture costs one seek and one decoded
-// keyframe, not an opening. The work happens on a thread of its own; only the latest request is
-// worked on, and the pictures made are kept for the points already seen.
+// thumbnail engine's instance (a strip run keeps both of the engine's players) opens the media at
+// each requested point, plays it to the first picture of that point and pauses there. The work
+// happens on a thread of its own; only the latest request is worked on, and the pictures made are
+// kept for the points already seen.
 class PreviewPictures final : public QObject
 {
     Q_OBJECT

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace quorin {
 
 namespace {
@@ -25,22 +23,17 @@ EngineDescriptorWatch::~EngineDescriptorWatch() = default;
 
 void EngineDescriptorWatch::begin(DescriptorAllowance allowance, std::function<bool()> sourceOpen)
 {
-    m_allowance = allowance;
     m_sourceOpen = std::move(sourceOpen);
     m_sawOpen = false;
     m_ticksClosed = 0;
-    m_known.clear();
-    m_unconnected.clear();
-    for (const OpenDescriptor &descriptor : openDescriptors())
-        m_known.insert(descriptor.fd, {descriptor.device, descriptor.inode});
+    m_new.begin(allowance);
     m_timer.start();
 }
 
 void EngineDescriptorWatch::end()
 {
     m_timer.stop();
-    m_known.clear();
-    m_unconnected.clear();
+    m_new.clear();
     m_sourceOpen = nullptr;
 }
 
@@ -48,25 +41,7 @@ void EngineDescriptorWatch::check()
 {
     if (!m_timer.isActive())
         return;
-    QString forbidden;
-    QSet<int> unconnected;
-    for (const OpenDescriptor &descriptor : openDescriptors()) {
-        const Identity identity {descriptor.device, descriptor.inode};
-        if (m_known.value(descriptor.fd, Identity {~0ULL, ~0ULL}) == identity)
-            continue;
-        QString what = forbiddenDescriptor(descriptor, m_allowance);
-        if (!what.isEmpty() && descriptor.listening && S_ISSOCK(descriptor.mode)
-            && !m_unconnected.contains(descriptor.fd)) {
-            unconnected.insert(descriptor.fd); // judged at the next look
-            continue;
-        }
-        if (!what.isEmpty()) {
-            forbidden = what;
-            break;
-        }
-        m_known.insert(descriptor.fd, identity);
-    }
-    m_unconnected = unconnected;
+    const QString forbidden = m_new.forbiddenSinceBegin();
     if (!forbidden.isEmpty()) {
         end();
         Q_EMIT forbiddenOpened(forbidden);

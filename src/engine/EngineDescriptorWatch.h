@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/OpenDescriptors.h"
+#include "engine/NewDescriptors.h"
 
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -38,18 +36,11 @@ Q_SIGNALS:
     void forbiddenOpened(const QString &what);
 
 private:
-    using Identity = QPair<quint64, quint64>; // device, inode
-
     QTimer m_timer;
-    DescriptorAllowance m_allowance;
+    NewDescriptors m_new;
     std::function<bool()> m_sourceOpen;
     bool m_sawOpen = false;
     int m_ticksClosed = 0;
-    // The descriptors open at the start, and those judged since.
-    QHash<int, Identity> m_known;
-    // Datagram sockets without a peer seen once: a resolver's socket is connected a moment after it
-    // is made, a listening one stays so.
-    QSet<int> m_unconnected;
 };
 
 } // namespace quorin

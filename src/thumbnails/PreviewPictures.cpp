@@ -4,6 +4,7 @@
 #include "platform/MainThreadQueue.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
+#include "thumbnails/WatchedWait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -90,6 +91,7 @@ private:
     {
         libvlc_media_player_stop(m_player.get());
         m_media.reset();
+        m_forbidden = false;
         m_source = source;
         m_options.clear();
         for (const QString &option : options)
@@ -124,14 +126,16 @@ private:
             libvlc_media_add_option(m_media->MD(),
                 QByteArrayLiteral(":start-time=").append(QByteArray::number(double(ms) / 1000.0, 'f', 3)).constData());
         }
+        m_holdings.begin(thumbnailAllowance);
         libvlc_media_player_set_media(m_player.get(), m_media->MD());
         events.newInput();
         libvlc_media_player_play(m_player.get());
         // The input reads a first block, and may show its picture, before it seeks its start; a
         // time reported past what that block holds shows that it plays the sought part.
         const qint64 sought = qMin<qint64>(ms, firstBlockMs);
-        if (!task.waitUntil(
-                [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); }, openTimeout)
+        if (!watchedWait(
+                task, [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
+                openTimeout)
             || events.ended) {
             return false;
         }
@@ -139,12 +143,28 @@ private:
         clock.start();
         while (libvlc_media_player_has_vout(m_player.get()) <= 0) {
             const int left = openTimeout - int(clock.elapsed());
-            if (left <= 0 || events.ended || task.isCancelRequested())
+            if (left <= 0 || events.ended || task.isCancelRequested() || m_forbidden)
                 return false;
             const int seen = events.videoOutputEvents;
-            task.waitUntil([&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
+            watchedWait(
+                task, [&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
         }
-        return true;
+        return !m_forbidden;
+    }
+
+    // A source that makes the engine hold a device, a FIFO or a listening socket is stopped, and
+    // shows no more pictures.
+    bool watchedWait(BackgroundTask &task, const std::function<bool()> &condition, int ms)
+    {
+        QString what;
+        if (waitWatching(task, m_holdings, what, condition, ms))
+            return true;
+        if (!what.isEmpty()) {
+            m_forbidden = true;
+            libvlc_media_player_stop(m_player.get());
+            qWarning("quorin: the seek-bar preview stopped its source: it opened %s", qUtf8Printable(what));
+        }
+        return false;
     }
 
     QImage pictureAt(BackgroundTask &task, ThumbnailPlayerEvents &events, qint64 ms)
@@ -152,7 +172,7 @@ private:
         // A container that can land only on the keyframe after a point (MPEG-TS) reaches its end
         // without a picture from a point past its last keyframe: it starts again earlier, a
         // second before, then two, four … down to the beginning.
-        for (qint64 start = ms, back = 1000;; back *= 2) {
+        for (qint64 start = ms, back = 1000; !m_forbidden; back *= 2) {
             QImage picture;
             if (playFrom(task, events, start))
                 picture = snapshot(task, events);
@@ -162,6 +182,7 @@ private:
                 return picture;
             start = qMax<qint64>(0, start - back);
         }
+        return {};
     }
 
     // The picture the player shows now, or null.
@@ -196,6 +217,9 @@ private:
     std::unique_ptr<const TPasLibVlcMedia> m_media;
     QString m_source;
     QList<QByteArray> m_options;
+    // What the process has opened since the latest opening, and whether that held what it may not.
+    NewDescriptors m_holdings;
+    bool m_forbidden = false;
 };
 
 PreviewPictures::PreviewPictures(ThumbnailEngine &engine, const QString &snapshotFolder, QObject *parent)

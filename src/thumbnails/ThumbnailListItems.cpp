@@ -13,9 +13,11 @@ QListWidgetItem *addThumbnailItem(QListWidget *list, const ThumbnailItem &item, 
     if (!list)
         return nullptr;
     auto *entry = new QListWidgetItem(list);
-    if (item.hasVideo && !item.pictureError.isEmpty()) {
+    // A source stopped before its video showed (it opened a device) is still an item without video.
+    if (!item.pictureError.isEmpty()) {
         appendErrorLog(item.pictureError, logPath);
-        return entry;
+        if (item.hasVideo)
+            return entry;
     }
     if (item.hasVideo && !item.picture.isNull())
         entry->setIcon(QIcon(QPixmap::fromImage(item.picture)));

@@ -5,6 +5,7 @@
 #include "thumbnails/RunTimeline.h"
 #include "thumbnails/SnapshotPicture.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
+#include "thumbnails/WatchedWait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,6 +105,11 @@ struct ThumbnailRun::Lane {
     ThumbnailPlayerEvents events;
     PlayerStop stop;
     std::unique_ptr<const TPasLibVlcMedia> media;
+    // What the process has opened since this lane's latest opening.
+    NewDescriptors holdings;
+    // What this lane found it held and may not, and whether an item has said so.
+    QString forbidden;
+    bool forbiddenSaid = false;
 };
 
 void ThumbnailRun::operator()(BackgroundTask &task)
@@ -167,8 +173,8 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // Every pass after the first opens the media anew at its own time: a fresh input has no
         // picture of another position that a snapshot could catch, and shows the sought picture
         // however the format seeks. Without a length or seeking those passes stay without picture.
-        bool atPosition = m_hasVideo && pass == 0;
-        if (m_seekable && pass > 0) {
+        bool atPosition = m_hasVideo && pass == 0 && !m_forbidden;
+        if (m_seekable && pass > 0 && !m_forbidden) {
             // A container that can land only on the keyframe after a position (MPEG-TS) reaches
             // its end from one past its last keyframe: the pass opens again earlier, a second
             // before, then two, four … down to the beginning.
@@ -197,8 +203,12 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         item.runId = task.id();
         item.percent = 10 * pass;
         item.hasVideo = m_hasVideo;
+        if (!lane.forbidden.isEmpty() && !lane.forbiddenSaid) {
+            item.pictureError = QStringLiteral("not pictured: the source opened ") + lane.forbidden;
+            lane.forbiddenSaid = true;
+        }
         timeline::mark(atPosition ? "at its position, its turn" : "its turn, no picture", pass);
-        if (atPosition) {
+        if (atPosition && !m_forbidden) {
             snapshotWithin(task, lane, item, snapshotBudget);
             // The input reports its time once the sought picture is decoded, a moment before the
             // output shows it; a player held in that moment goes on showing the picture it had
@@ -244,6 +254,7 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
             libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
     }
     // Replacing the media stops the input of the previous pass; its reports are over by then.
+    lane.holdings.begin(thumbnailAllowance);
     libvlc_media_player_set_media(lane.player, lane.media->MD());
     lane.events.newInput();
     lane.stop.arm();
@@ -253,7 +264,8 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
 bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)
 {
     ThumbnailPlayerEvents &events = lane.events;
-    if (!task.waitUntil([&] { return events.videoOutputEvents > 0 || events.ended || events.playing; }, openTimeout))
+    if (!watchedWait(
+            task, lane, [&] { return events.videoOutputEvents > 0 || events.ended || events.playing; }, openTimeout))
         return false;
 
     // Playing, but not every format has announced its streams yet: media without video is taken
@@ -262,8 +274,9 @@ bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)
     int streamsSeen = -1;
     while (!videoKnown() && !events.ended && events.streams != streamsSeen && videoTrackCount(lane.player) == 0) {
         streamsSeen = events.streams;
-        task.waitUntil([&] { return videoKnown() || events.ended || events.streams != streamsSeen; }, noVideoGrace);
-        if (task.isCancelRequested())
+        watchedWait(
+            task, lane, [&] { return videoKnown() || events.ended || events.streams != streamsSeen; }, noVideoGrace);
+        if (task.isCancelRequested() || m_forbidden)
             return false;
     }
     if (!videoKnown() && videoTrackCount(lane.player) == 0)
@@ -292,8 +305,9 @@ bool ThumbnailRun::waitForStartTime(BackgroundTask &task, Lane &lane, qint64 sta
     // plays, and a time past what that first block can hold shows that it plays the sought part.
     const qint64 sought = qMin<qint64>(startMs, firstBlockMs);
     const ThumbnailPlayerEvents &events = lane.events;
-    return task.waitUntil(
-               [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); }, openTimeout)
+    return watchedWait(
+               task, lane, [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
+               openTimeout)
         && !events.ended;
 }
 
@@ -316,12 +330,13 @@ bool ThumbnailRun::waitForOutput(BackgroundTask &task, Lane &lane, int ms)
         if (libvlc_media_player_has_vout(lane.player) > 0)
             return true;
         const int left = ms - int(clock.elapsed());
-        if (left <= 0 || events.ended || task.isCancelRequested())
+        if (left <= 0 || events.ended || task.isCancelRequested() || m_forbidden)
             return false;
         // The engine reports an output a moment before it can be used, and may replace it right
         // after; each report, or a short while, is the cue to ask again.
         const int seen = events.videoOutputEvents;
-        task.waitUntil([&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
+        watchedWait(
+            task, lane, [&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
     }
 }
 
@@ -383,6 +398,22 @@ void ThumbnailRun::deliver(BackgroundTask &task, const ThumbnailItem &item)
         if (*latest == run->id() && !run->isCancelRequested() && *onItem)
             (*onItem)(item);
     });
+}
+
+bool ThumbnailRun::watchedWait(BackgroundTask &task, Lane &lane, const std::function<bool()> &condition, int ms)
+{
+    if (m_forbidden)
+        return false;
+    QString what;
+    if (waitWatching(task, lane.holdings, what, condition, ms))
+        return true;
+    if (!what.isEmpty()) {
+        // Nothing more of this source is opened, by either player.
+        m_forbidden = true;
+        lane.forbidden = what;
+        lane.stop.now();
+    }
+    return false;
 }
 
 void ThumbnailRun::removeSnapshot() const

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace quorin {
@@ -55,6 +56,9 @@ private:
     bool waitForStartTime(BackgroundTask &task, Lane &lane, qint64 startMs);
     bool resumed(BackgroundTask &task, Lane &lane);
     bool waitForOutput(BackgroundTask &task, Lane &lane, int ms);
+    // Waits while looking at what the engine has opened: a source that makes it hold a device, a
+    // FIFO or a listening socket is stopped, and no more of it is opened.
+    bool watchedWait(BackgroundTask &task, Lane &lane, const std::function<bool()> &condition, int ms);
     bool snapshotWithin(BackgroundTask &task, Lane &lane, ThumbnailItem &item, int ms);
     bool snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem &item);
     void deliver(BackgroundTask &task, const ThumbnailItem &item);
@@ -77,6 +81,7 @@ private:
     bool m_seekable = false;
     // The pass whose picture is taken and handed over next.
     std::atomic<int> m_turn {0};
+    std::atomic<bool> m_forbidden {false};
     // The first pass's picture, the media's beginning; written before that pass hands over.
     QImage m_beginning;
     unsigned m_snapshotWidth = 0;

@@ -3,7 +3,10 @@
 // its source or ends it mid-work.
 #include "thumbnails/PreviewPictures.h"
 #include "thumbnails/ThumbnailEngine.h"
+#include "LoopbackHttpServer.h"
 #include "TestSupport.h"
+
+#include <QDir>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +18,16 @@ using quorin::ThumbnailEngine;
 using quorin::test::fixture;
 
 namespace {
+
+bool holdsDevZero()
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(entry)) == QLatin1String("/dev/zero"))
+            return true;
+    }
+    return false;
+}
 
 // The tenth of "tenths.*" that a picture shows: its centre's nearest colour of the fixture's ten.
 int tenthShown(const QImage &picture)
@@ -107,6 +120,21 @@ private Q_SLOTS:
         pictures.request(2000);
         QTRY_VERIFY_WITH_TIMEOUT(ready.count() >= 2 && ready.last().at(0).toLongLong() == 2000, 30000);
         QVERIFY(!pictures.isUnavailable());
+    }
+
+    // An address that redirects the engine to a device shows no picture, and the engine lets go of it.
+    void anAddressThatLeadsToADeviceHasNoPicture()
+    {
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/film.mp4"), "file:///dev/zero");
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        PreviewPictures pictures(engine, folder.path());
+        QSignalSpy unavailable(&pictures, &PreviewPictures::unavailable);
+        pictures.setSource(server.url(QStringLiteral("/film.mp4")));
+        pictures.request(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!holdsDevZero(), 5000);
     }
 
     void soundAloneHasNoPicture()

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 using quorin::BackgroundTask;
 using quorin::ThumbnailEngine;
@@ -105,6 +108,17 @@ void verifyTenthPictures(const std::vector<ThumbnailItem> &items, bool mayLandAf
     }
 }
 
+// Whether this process holds `path` open.
+bool holds(const QString &path)
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(entry)) == path)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestThumbnailRun final : public QObject
@@ -164,6 +178,45 @@ private Q_SLOTS:
         }
         verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly);
         QVERIFY(!QFile::exists(snapshotIn(folder)));
+    }
+
+    // An address may redirect the engine anywhere: one that leads it to a device or a FIFO gives
+    // items without pictures, says why once, and the engine holds nothing of it afterwards.
+    void anAddressThatLeadsToADeviceIsStopped_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("device") << false;
+        QTest::newRow("FIFO") << true;
+    }
+
+    void anAddressThatLeadsToADeviceIsStopped()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir fifoFolder;
+        QString target = QStringLiteral("/dev/zero");
+        if (fifo) {
+            target = QDir(fifoFolder.path()).filePath(QStringLiteral("film.mp4"));
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        }
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/film.mp4"), QUrl::fromLocalFile(target).toEncoded());
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        Receiver receiver;
+        const auto task = engine.startRun(
+            server.url(QStringLiteral("/film.mp4")), folder.path(), &receiver.context, receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        int said = 0;
+        for (const ThumbnailItem &item : receiver.items) {
+            QVERIFY(item.picture.isNull());
+            if (!item.pictureError.isEmpty()) {
+                ++said;
+                QVERIFY2(item.pictureError.contains(target), qPrintable(item.pictureError));
+            }
+        }
+        QCOMPARE(said, 1);
+        QVERIFY(!holds(target));
     }
 
     void withoutVideoGivesTenItemsWithoutPictures_data()

@@ -98,18 +98,20 @@ private:
             m_options << option.toUtf8();
         if (!ThumbnailEngine::engineCanTry(source) || !m_folder.isPinned())
             return false;
-        // The first opening finds out whether the source has pictures to show at all.
-        const bool playing = playFrom(task, events, 0);
-        const bool usable = playing && libvlc_media_player_get_length(m_player.get()) > 0
+        // The first opening finds out whether the source has pictures to show at all, and what its
+        // first picture is.
+        m_beginning = playFrom(task, events, 0) ? snapshot(task, events) : QImage();
+        const bool usable = !m_beginning.isNull() && libvlc_media_player_get_length(m_player.get()) > 0
             && libvlc_media_player_is_seekable(m_player.get());
         libvlc_media_player_set_pause(m_player.get(), 1);
         return usable;
     }
 
-    // Opens the media anew at `ms` and plays it until it shows a picture of that point: a fresh
-    // input has no picture of another point that a snapshot could take. A jump within one open
-    // input was cheaper but showed nothing in Matroska and MPEG-TS, whose decoders need more than
-    // the sought keyframe before they give out its picture, and an old picture in Ogg.
+    // Opens the media anew at `ms` and plays it until it has filled its buffers there and has a
+    // picture: a fresh input has no picture of another point, but perhaps its beginning's (see
+    // pictureAt). A jump within one open input showed nothing in Matroska and MPEG-TS, whose
+    // decoders need more than the sought keyframe before they give out its picture, and an old
+    // picture in Ogg.
     bool playFrom(BackgroundTask &task, ThumbnailPlayerEvents &events, qint64 ms)
     {
         m_media = std::make_unique<const TPasLibVlcMedia>(&m_engine.Vlc(), m_source);
@@ -129,27 +131,25 @@ private:
         m_holdings.begin(thumbnailAllowance);
         libvlc_media_player_set_media(m_player.get(), m_media->MD());
         events.newInput();
+        const int buffered = events.buffered;
         libvlc_media_player_play(m_player.get());
-        // The input reads a first block, and may show its picture, before it seeks its start; a
-        // time reported past what that block holds shows that it plays the sought part.
+        const auto filled = [&] {
+            return events.ended || (events.buffered != buffered && libvlc_media_player_has_vout(m_player.get()) > 0);
+        };
+        return watchedWait(task, filled, openTimeout) && !events.ended;
+    }
+
+    // Waits until the input plays the sought part: it reads a first block, and may show its
+    // picture, before it seeks its start; a time reported past what that block holds shows that
+    // it plays what follows the seek. The engine reports its time only every quarter of a
+    // second, so this is the slower way.
+    bool playsSoughtPart(BackgroundTask &task, ThumbnailPlayerEvents &events, qint64 ms)
+    {
         const qint64 sought = qMin<qint64>(ms, firstBlockMs);
-        if (!watchedWait(
-                task, [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
-                openTimeout)
-            || events.ended) {
-            return false;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        while (libvlc_media_player_has_vout(m_player.get()) <= 0) {
-            const int left = openTimeout - int(clock.elapsed());
-            if (left <= 0 || events.ended || task.isCancelRequested() || m_forbidden)
-                return false;
-            const int seen = events.videoOutputEvents;
-            watchedWait(
-                task, [&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
-        }
-        return !m_forbidden;
+        return watchedWait(
+                   task, [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
+                   openTimeout)
+            && !events.ended;
     }
 
     // A source that makes the engine hold a device, a FIFO or a listening socket is stopped, and
@@ -176,6 +176,12 @@ private:
             QImage picture;
             if (playFrom(task, events, start))
                 picture = snapshot(task, events);
+            // The beginning's picture for a later point may be the first block's, shown before the
+            // seek (always so in Ogg): it is taken again once the input plays the sought part. (A
+            // point whose keyframe is the first one then shows a picture up to a second later.)
+            if (!picture.isNull() && start > 0 && picture == m_beginning) {
+                picture = playsSoughtPart(task, events, start) ? snapshot(task, events) : QImage();
+            }
             // Nothing decodes while the pointer rests.
             libvlc_media_player_set_pause(m_player.get(), 1);
             if (!picture.isNull() || task.isCancelRequested() || !events.ended || start == 0)
@@ -220,6 +226,8 @@ private:
     // What the process has opened since the latest opening, and whether that held what it may not.
     NewDescriptors m_holdings;
     bool m_forbidden = false;
+    // The source's first picture.
+    QImage m_beginning;
 };
 
 PreviewPictures::PreviewPictures(ThumbnailEngine &engine, const QString &snapshotFolder, QObject *parent)

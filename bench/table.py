@@ -117,6 +117,21 @@ for name, values in peers.items():
         ratio_met(cpu, values, 1.1) if judged else None, failed=cpu_failed)
 row("playback 15 s: CPU", cpu, "s", 2, "decoding alone (ffmpeg -f null)", floor, "≤ 2.5× floor",
     ratio_met(cpu, floor, 2.5), failed=cpu_failed)
+
+
+def with_xserver(name):
+    """The player's CPU and the X server's during the same run, run by run."""
+    return [a + b for a, b in zip(samples(f"cpu.{name}"), samples(f"cpu-x.{name}"))]
+
+
+cpu_x = with_xserver("quorin")
+row("playback 15 s: CPU of the X server", samples("cpu-x.quorin"), "s", 2, "vlc --vout=xcb_x11 (same output)",
+    samples("cpu-x.vlc-x11"), failed=cpu_failed)
+for name, key in (("vlc", "vlc"), ("mpv", "mpv"), ("vlc --vout=xcb_x11 (same output)", "vlc-x11")):
+    row("playback 15 s: CPU, player + X server", cpu_x, "s", 2, name + " + X server",
+        [] if played(key) else with_xserver(key), failed=cpu_failed)
+row("playback 15 s: CPU, player + X server", cpu_x, "s", 2, "decoding alone (ffmpeg -f null)", floor,
+    "≤ 1.5× floor", ratio_met(cpu_x, floor, 1.5), failed=cpu_failed)
 row("playback 15 s: CPU, QUORIN_VOUT=gl (engine default: OpenGL on llvmpipe)", samples("cpu.quorin-gl"), "s", 2,
     "decoding alone (ffmpeg -f null)", floor)
 

@@ -20,8 +20,6 @@ constexpr int snapshotReportTimeout = 250;
 constexpr int pictureBudget = 2000;
 // A wait for the next request ends now and then to look at the cancel request.
 constexpr int idleWait = 60000;
-// More media time than an input reads before it seeks its start time.
-constexpr qint64 firstBlockMs = 1000;
 // What the input reads ahead of the decoder, in ms.
 constexpr const char *readAhead = ":file-caching=300";
 
@@ -139,16 +137,12 @@ private:
         return watchedWait(task, filled, openTimeout) && !events.ended;
     }
 
-    // Waits until the input plays the sought part: it reads a first block, and may show its
-    // picture, before it seeks its start; a time reported past what that block holds shows that
-    // it plays what follows the seek. The engine reports its time only every quarter of a
-    // second, so this is the slower way.
-    bool playsSoughtPart(BackgroundTask &task, ThumbnailPlayerEvents &events, qint64 ms)
+    // Waits for the input's first time report: the engine reports its time a quarter of a second
+    // at a time, once it has sought its start.
+    bool reportsItsTime(BackgroundTask &task, ThumbnailPlayerEvents &events)
     {
-        const qint64 sought = qMin<qint64>(ms, firstBlockMs);
         return watchedWait(
-                   task, [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
-                   openTimeout)
+                   task, [&] { return events.ended || events.timeReports > 0; }, openTimeout)
             && !events.ended;
     }
 
@@ -177,11 +171,11 @@ private:
             if (playFrom(task, events, start))
                 picture = snapshot(task, events);
             // The beginning's picture for a later point may be the first block's, shown before the
-            // seek (always so in Ogg): it is taken again once the input plays the sought part. (A
-            // point whose keyframe is the first one then shows a picture up to a second later.)
-            if (!picture.isNull() && start > 0 && picture == m_beginning) {
-                picture = playsSoughtPart(task, events, start) ? snapshot(task, events) : QImage();
-            }
+            // seek (always so in Ogg): it is taken again once the input reports its time, which it
+            // does after the seek. (A point whose keyframe is the first one then shows a picture up
+            // to a quarter of a second after it.)
+            if (!picture.isNull() && start > 0 && picture == m_beginning)
+                picture = reportsItsTime(task, events) ? snapshot(task, events) : QImage();
             // Nothing decodes while the pointer rests.
             libvlc_media_player_set_pause(m_player.get(), 1);
             if (!picture.isNull() || task.isCancelRequested() || !events.ended || start == 0)

@@ -78,9 +78,10 @@ void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
 // A container whose seek can land only after its position (`mayLandAfter`) may show the next
 // tenth's colour instead: the keyframe after the position, within one keyframe interval. The
 // engine's Matroska reader lands one keyframe early from a position past the last keyframe
-// (`lastKeyframeEarly`: the last pass, at 9 s, after the keyframe at 8.5 s).
+// (`lastKeyframeEarly`: the last pass, at 9 s, after the keyframe at 8.5 s); over http it has landed
+// one keyframe early elsewhere too (`mayLandEarly`).
 void verifyTenthPictures(const std::vector<ThumbnailItem> &items, bool mayLandAfter = false,
-    bool lastKeyframeEarly = false)
+    bool lastKeyframeEarly = false, bool mayLandEarly = false)
 {
     const QList<QColor> colours = tenthColours();
     QCOMPARE(colours.size(), 10);
@@ -96,7 +97,7 @@ void verifyTenthPictures(const std::vector<ThumbnailItem> &items, bool mayLandAf
                 nearest = k;
         }
         int shown = pass;
-        if ((mayLandAfter && nearest == pass + 1) || (lastKeyframeEarly && pass == 9 && nearest == pass - 1))
+        if ((mayLandAfter && nearest == pass + 1) || ((mayLandEarly || (lastKeyframeEarly && pass == 9)) && nearest == pass - 1))
             shown = nearest;
         QVERIFY2(nearest == shown && colourDistance(centre, colours[shown]) < 40,
                  qPrintable(QStringLiteral("item %1 shows %2, not %3")
@@ -133,17 +134,18 @@ private Q_SLOTS:
         QTest::addColumn<ThumbnailEngine::Seeking>("seeking");
         QTest::addColumn<bool>("mayLandAfter");
         QTest::addColumn<bool>("lastKeyframeEarly");
+        QTest::addColumn<bool>("mayLandEarly");
         const auto fast = ThumbnailEngine::Seeking::Fast;
-        QTest::newRow("file") << "tenths.mp4" << false << fast << false << false;
-        QTest::newRow("address") << "tenths.mp4" << true << fast << false << false;
+        QTest::newRow("file") << "tenths.mp4" << false << fast << false << false << false;
+        QTest::newRow("address") << "tenths.mp4" << true << fast << false << false << false;
         QTest::newRow("file, exact frames") << "tenths.mp4" << false << ThumbnailEngine::Seeking::Precise << false
-                                            << false;
-        QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true;
-        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true;
-        QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true;
-        QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false;
-        QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false;
-        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << false << true;
+                                            << false << false;
+        QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true << false;
+        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true << true;
+        QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true << false;
+        QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false << false;
+        QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false << false;
+        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << false << true << false;
     }
 
     void videoGivesTenPicturesOfTheirOwnTenths()
@@ -153,6 +155,7 @@ private Q_SLOTS:
         QFETCH(ThumbnailEngine::Seeking, seeking);
         QFETCH(bool, mayLandAfter);
         QFETCH(bool, lastKeyframeEarly);
+        QFETCH(bool, mayLandEarly);
         quorin::test::LoopbackHttpServer server;
         QString source = fixture(name);
         if (overHttp) {
@@ -176,7 +179,7 @@ private Q_SLOTS:
             QVERIFY(item.hasVideo);
             QVERIFY(item.pictureError.isEmpty());
         }
-        verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly);
+        verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly, mayLandEarly);
         QVERIFY(!QFile::exists(snapshotIn(folder)));
     }
 

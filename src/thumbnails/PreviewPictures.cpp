@@ -131,10 +131,24 @@ private:
         events.newInput();
         const int buffered = events.buffered;
         libvlc_media_player_play(m_player.get());
-        const auto filled = [&] {
-            return events.ended || (events.buffered != buffered && libvlc_media_player_has_vout(m_player.get()) > 0);
-        };
-        return watchedWait(task, filled, openTimeout) && !events.ended;
+        // The engine is never called inside a wait's condition: the condition is tested under the
+        // lock that the engine's event thread takes to wake this worker.
+        if (!watchedWait(
+                task, [&] { return events.ended || events.buffered != buffered; }, openTimeout)
+            || events.ended) {
+            return false;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (libvlc_media_player_has_vout(m_player.get()) <= 0) {
+            const int left = openTimeout - int(clock.elapsed());
+            if (left <= 0 || events.ended || task.isCancelRequested() || m_forbidden)
+                return false;
+            const int seen = events.videoOutputEvents;
+            watchedWait(
+                task, [&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
+        }
+        return !events.ended && !m_forbidden;
     }
 
     // Waits for the input's first time report: the engine reports its time a quarter of a second

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -68,6 +69,16 @@ QString currentMrl(libvlc_media_player_t *player)
     }
     libvlc_media_release(media);
     return mrl;
+}
+
+bool processHolds(const QString &path)
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(entry)) == path)
+            return true;
+    }
+    return false;
 }
 
 } // namespace quorin::test

@@ -18,6 +18,8 @@ namespace quorin::test {
 constexpr int engineWaitMs = 20000;
 
 QString fixture(const QString &name);
+// Whether this process holds `path` open (Linux: /proc/self/fd).
+bool processHolds(const QString &path);
 // The bytes of a fixture, for serving it over loopback.
 QByteArray readFixture(const QString &name);
 

@@ -19,16 +19,6 @@ using quorin::test::fixture;
 
 namespace {
 
-bool holdsDevZero()
-{
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
-        if (QFile::symLinkTarget(descriptors.filePath(entry)) == QLatin1String("/dev/zero"))
-            return true;
-    }
-    return false;
-}
-
 // The tenth of "tenths.*" that a picture shows: its centre's nearest colour of the fixture's ten.
 int tenthShown(const QImage &picture)
 {
@@ -134,7 +124,7 @@ private Q_SLOTS:
         pictures.setSource(server.url(QStringLiteral("/film.mp4")));
         pictures.request(1000);
         QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!holdsDevZero(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!quorin::test::processHolds(QStringLiteral("/dev/zero")), 5000);
     }
 
     void soundAloneHasNoPicture()

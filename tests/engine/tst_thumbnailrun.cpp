@@ -109,17 +109,6 @@ void verifyTenthPictures(const std::vector<ThumbnailItem> &items, bool mayLandAf
     }
 }
 
-// Whether this process holds `path` open.
-bool holds(const QString &path)
-{
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
-        if (QFile::symLinkTarget(descriptors.filePath(entry)) == path)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class TestThumbnailRun final : public QObject
@@ -219,7 +208,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(said, 1);
-        QVERIFY(!holds(target));
+        QVERIFY(!quorin::test::processHolds(target));
     }
 
     void withoutVideoGivesTenItemsWithoutPictures_data()

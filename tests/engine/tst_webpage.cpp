@@ -96,16 +96,6 @@ private:
     int m_saved = -1;
 };
 
-bool holdsDevZero()
-{
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
-        if (QFile::symLinkTarget(descriptors.filePath(entry)) == QLatin1String("/dev/zero"))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class TestWebPage final : public QObject
@@ -236,7 +226,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_http.requestCount(QStringLiteral("/zero.mp4")) >= 1, quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!stopped.isEmpty(), quorin::test::engineWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Stopped, quorin::test::engineWaitMs);
-        QVERIFY(!holdsDevZero());
+        QVERIFY(!quorin::test::processHolds(QStringLiteral("/dev/zero")));
         QCOMPARE(standIn.starts().size(), 1);
     }
 

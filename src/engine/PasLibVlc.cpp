@@ -40,7 +40,6 @@ QStringList TPasLibVlc::standardArguments()
         QStringLiteral("--ignore-config"),
         QStringLiteral("--no-video-title-show"),
         QStringLiteral("--no-snapshot-preview"),
-        QStringLiteral("--no-stats"),
     };
 }
 

@@ -2,6 +2,7 @@
 // started on its own, it makes the same start decision itself.
 #include "engine/VideoPlatform.h"
 #include "platform/EndSignals.h"
+#include "platform/StartTimeline.h"
 #include "platform/instance/InstanceStart.h"
 #include "platform/instance/StartupNotification.h"
 #include "window/TForm2.h"
@@ -28,6 +29,7 @@ QIcon applicationIcon()
 
 int main(int argc, char *argv[])
 {
+    quorin::startup::markMain();
     quorin::prepareVideoPlatform();
     quorin::CommandLine commandLine(argc, argv);
     quorin::RuntimeFolder folder;
@@ -48,6 +50,7 @@ int main(int argc, char *argv[])
         QApplication::setDesktopFileName(QStringLiteral("io.github.quorin"));
         QApplication::setWindowIcon(applicationIcon());
         QApplication::setStyle(QStringLiteral("Fusion"));
+        quorin::startup::mark("application made");
         auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
         Form2->keepInstanceLock(lock);
         // A logout or a kill closes the window as End does: keep-awake, the lock and the
@@ -57,7 +60,9 @@ int main(int argc, char *argv[])
             Form2->close();
             QApplication::quit();
         });
+        quorin::startup::mark("window built, its media asked to play");
         Form2->show();
+        quorin::startup::mark("window shown");
         int exitCode = QApplication::exec();
         // The lock goes before the window is destroyed: a new start may take over from here on.
         std::string error;

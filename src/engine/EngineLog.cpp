@@ -1,6 +1,7 @@
 #include "engine/EngineLog.h"
 
 #include "platform/SourceNames.h"
+#include "platform/StartTimeline.h"
 
 #include <QString>
 
@@ -46,7 +47,10 @@ void printEngineMessage(void *data, int level, const libvlc_log_t *context, cons
     const char *header = nullptr;
     uintptr_t id = 0;
     libvlc_log_get_object(context, &objectType, &header, &id);
-    const QByteArray text = engineLogLine(level, module, objectType, format, arguments) + '\n';
+    QByteArray text = engineLogLine(level, module, objectType, format, arguments) + '\n';
+    // On the start's clock, so that the engine's steps line up with the window's.
+    if (startup::enabled())
+        text.prepend(QByteArray("start-timeline ") + QByteArray::number(startup::msSinceMain(), 'f', 1) + " ms  engine log: ");
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
 }
 

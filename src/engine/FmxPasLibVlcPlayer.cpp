@@ -8,6 +8,7 @@
 #include "engine/VideoOutputChoice.h"
 #include "engine/WebPageFallback.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/StartTimeline.h"
 
 #include <QFile>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -127,12 +129,16 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
     if (m_player)
         return true;
     applyProbedVideoOutput();
+    quorin::startup::mark("video output chosen");
     libvlc_instance_t *instance = m_vlc.Handle();
     if (!instance)
         return false;
+    quorin::startup::mark("engine instance made");
     m_player.reset(libvlc_media_player_new(instance));
     if (!m_player)
         return false;
+    quorin::startup::mark("engine player made");
+    watchStartInTimeline();
     libvlc_video_set_mouse_input(m_player.get(), 0);
     libvlc_video_set_key_input(m_player.get(), 0);
 #if defined(Q_OS_WIN)
@@ -144,6 +150,31 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
 #endif
     Q_EMIT enginePlayerCreated();
     return true;
+}
+
+void TFmxPasLibVlcPlayer::watchStartInTimeline()
+{
+    if (!quorin::startup::enabled())
+        return;
+    // Only for the start's timeline: what the engine reports of the first media, once each.
+    static std::atomic<int> reported{0};
+    const auto onEvent = [](const libvlc_event_t *event, void *) {
+        const auto once = [](int bit, const char *what) {
+            if (!(reported.fetch_or(bit) & bit))
+                quorin::startup::mark(what);
+        };
+        switch (event->type) {
+        case libvlc_MediaPlayerOpening: once(1, "engine: opening"); break;
+        case libvlc_MediaPlayerVout: once(2, "engine: video output made"); break;
+        case libvlc_MediaPlayerPlaying: once(4, "engine: playing"); break;
+        case libvlc_MediaPlayerTimeChanged: once(8, "engine: first time report"); break;
+        default: break;
+        }
+    };
+    libvlc_event_manager_t *events = libvlc_media_player_event_manager(m_player.get());
+    for (const libvlc_event_type_t type : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerPlaying,
+             libvlc_MediaPlayerTimeChanged})
+        libvlc_event_attach(events, type, onEvent, nullptr);
 }
 
 void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions)
@@ -184,6 +215,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         if (next) {
             libvlc_media_player_set_media(player, next.get());
             libvlc_media_player_play(player);
+            quorin::startup::mark("engine told to play");
         } else {
             // The engine's input thread crashes on an empty location; an empty name plays nothing.
             libvlc_media_player_stop(player);

@@ -179,6 +179,7 @@ protected:
 
 private:
     bool ensurePlayer();
+    void watchStartInTimeline();
     void addVideoOutputOptions(quorin::VideoOutput output);
     // Adds the options for the probed renderer once, before the engine starts.
     void applyProbedVideoOutput();

@@ -3,6 +3,7 @@
 #include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
 #include "platform/KeepAwake.h"
+#include "platform/StartTimeline.h"
 #include "thumbnails/PreviewPictures.h"
 #include "thumbnails/SnapshotPlace.h"
 #include "thumbnails/ThumbnailEngine.h"
@@ -194,7 +195,9 @@ void TForm2::FormCreate()
     // holds the lock now is the one that clears such places away.
     if (m_privateFolder->holdsSnapshots())
         quorin::SnapshotPlace::removeAbandoned(m_privateFolder->path());
+    quorin::startup::mark("widgets built");
     m_thumbnails = std::make_unique<quorin::ThumbnailEngine>();
+    quorin::startup::mark("thumbnail engine made");
     FmxPasLibVlcPlayer1->EventsEnable();
     Action2->setChecked(!Panel1->isHidden());
     ComboTrackBar1Change();

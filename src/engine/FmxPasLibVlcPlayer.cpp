@@ -54,6 +54,10 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     // The renderer is read while the window is being built; the engine starts on the first play.
     if (const auto chosen = quorin::videoOutputOverride(qEnvironmentVariable("QUORIN_VOUT")))
         addVideoOutputOptions(*chosen);
+    else if (!quorin::hasGpuDevice())
+        // Without a GPU device OpenGL can only be drawn on the CPU: no need to load a whole OpenGL
+        // driver (tens of MB that would stay in the process) to learn that.
+        addVideoOutputOptions(quorin::VideoOutput::NoOpenGl);
     else
         m_rendererProbe = std::make_unique<quorin::OpenGlRendererProbe>();
 #endif

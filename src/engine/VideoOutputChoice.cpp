@@ -1,5 +1,7 @@
 #include "engine/VideoOutputChoice.h"
 
+#include <QDir>
+
 namespace quorin {
 
 std::optional<VideoOutput> videoOutputOverride(const QString &value)
@@ -33,6 +35,16 @@ VideoOutput chooseVideoOutput(const QString &overrideValue, const QString &rende
     if (const std::optional<VideoOutput> chosen = videoOutputOverride(overrideValue))
         return *chosen;
     return isSoftwareRenderer(renderer) ? VideoOutput::NoOpenGl : VideoOutput::EngineDefault;
+}
+
+bool hasGpuDevice(const QString &deviceRoot)
+{
+    const QDir root(deviceRoot);
+    const QDir::Filters nodes = QDir::System | QDir::Files | QDir::NoDotAndDotDot;
+    if (!QDir(root.filePath(QStringLiteral("dri"))).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, nodes).isEmpty())
+        return true;
+    const QStringList nvidia = root.entryList({QStringLiteral("nvidia[0-9]*")}, nodes);
+    return !nvidia.isEmpty();
 }
 
 } // namespace quorin

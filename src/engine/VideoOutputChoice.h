@@ -24,4 +24,9 @@ bool isSoftwareRenderer(const QString &renderer);
 
 VideoOutput chooseVideoOutput(const QString &overrideValue, const QString &renderer);
 
+// Whether the machine shows a device that a GPU driver could draw with: a DRM node (dri/card*,
+// dri/renderD*) or NVIDIA's own (nvidia0, nvidia1, ...) under deviceRoot. Without one, any OpenGL
+// or hardware decoding there is done on the CPU, and asking the OpenGL driver would only load it.
+bool hasGpuDevice(const QString &deviceRoot = QStringLiteral("/dev"));
+
 } // namespace quorin

@@ -3,6 +3,10 @@
 #include "engine/VideoOutputChoice.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdarg>
@@ -40,6 +44,16 @@ struct OutputModuleLog {
         return modules;
     }
 };
+
+int displayedPictures(TFmxPasLibVlcPlayer *player)
+{
+    libvlc_media_t *media = libvlc_media_player_get_media(player->PlayerHandle());
+    libvlc_media_stats_t stats = {};
+    const bool known = media && libvlc_media_get_stats(media, &stats);
+    if (media)
+        libvlc_media_release(media);
+    return known ? stats.i_displayed_pictures : -1;
+}
 
 } // namespace
 
@@ -86,6 +100,39 @@ private Q_SLOTS:
         QCOMPARE(quorin::chooseVideoOutput(overrideValue, renderer), expected);
     }
 
+    void gpuDevice_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("no device at all") << QStringList() << false;
+        QTest::newRow("render node") << QStringList{QStringLiteral("dri/renderD128")} << true;
+        QTest::newRow("display node only") << QStringList{QStringLiteral("dri/card0")} << true;
+        QTest::newRow("NVIDIA's own") << QStringList{QStringLiteral("nvidiactl"), QStringLiteral("nvidia0")} << true;
+        // Devices that no GPU driver draws with.
+        QTest::newRow("empty dri folder") << QStringList{QStringLiteral("dri/")} << false;
+        QTest::newRow("NVIDIA control node alone")
+            << QStringList{QStringLiteral("nvidiactl"), QStringLiteral("nvidia-modeset")} << false;
+        QTest::newRow("other devices") << QStringList{QStringLiteral("fb0"), QStringLiteral("video0"), QStringLiteral("snd/pcmC0D0p")}
+                                       << false;
+    }
+
+    void gpuDevice()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(bool, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        for (const QString &node : std::as_const(nodes)) {
+            const QString path = root.filePath(node);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            if (!node.endsWith(QLatin1Char('/'))) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(quorin::hasGpuDevice(root.path()), expected);
+    }
+
     void probeNamesTheVirtualScreensSoftwareRenderer()
     {
         // A virtual X server has no GPU: whatever the machine, its OpenGL is drawn on the CPU.
@@ -100,7 +147,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("overrideValue");
         QTest::addColumn<QString>("module");
-        QTest::newRow("probed software renderer") << QByteArray() << QStringLiteral("xcb_x11");
+        // The test machine's X server has no GPU behind it.
+        QTest::newRow("chosen by the machine") << QByteArray() << QStringLiteral("xcb_x11");
         QTest::newRow("x11 asked for") << QByteArray("x11") << QStringLiteral("xcb_x11");
         QTest::newRow("OpenGL asked for") << QByteArray("gl") << QStringLiteral("gl");
     }
@@ -128,6 +176,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!log.taken().isEmpty(), 10000);
         QCOMPARE(log.taken().constFirst(), module);
         QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction > 0.6, quorin::test::engineWaitMs);
+        // The engine keeps its statistics, which is how dropped pictures are counted.
+        QTRY_VERIFY_WITH_TIMEOUT(displayedPictures(player) > 0, quorin::test::engineWaitMs);
         player->Stop();
         libvlc_log_unset(player->Engine().Handle());
     }

@@ -20,7 +20,10 @@ QStringList ThumbnailEngine::engineOptions()
     // busy and gives its first picture sooner than a pool of threads that must fill up first.
     // A local file is read as it is needed: a picture waits for no read-ahead (300 ms of it by
     // default, the larger part of every pass's wait for its first time report).
+    // The engine sets up a sound output for every player it makes, played through or not: the
+    // silent one costs nothing, where the desktop's would load its libraries and reach its server.
     return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio"),
+        QStringLiteral("--aout=adummy"),
         QStringLiteral("--avcodec-threads=1"), QStringLiteral("--file-caching=0")};
 }
 

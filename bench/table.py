@@ -136,7 +136,7 @@ row("playback 15 s: CPU, QUORIN_VOUT=gl (engine default: OpenGL on llvmpipe)", s
     "decoding alone (ffmpeg -f null)", floor)
 
 mem, vlc_mem = samples("mem.quorin"), samples("mem.vlc")
-row("playback 15 s: peak memory", mem, "MB", 0, "vlc", vlc_mem, "≤ 1.0×", ratio_met(mem, vlc_mem, 1.0),
+row("playback 15 s: peak memory", mem, "MB", 0, "vlc", vlc_mem, "≤ 0.7×", ratio_met(mem, vlc_mem, 0.7),
     failed=cpu_failed)
 row("playback 15 s: peak memory", mem, "MB", 0, "mpv", samples("mem.mpv"))
 row("playback 15 s: peak memory", mem, "MB", 0, "vlc --vout=xcb_x11", samples("mem.vlc-x11"))
@@ -147,10 +147,13 @@ starts = {name: samples(f"start.{key}") for name, key in start_keys.items()}
 fastest = min((p for p in starts.items() if p[1] and not failures(f"start.{start_keys[p[0]]}")),
               key=lambda p: median(p[1]), default=(None, []))
 for name, values in starts.items():
-    judged = name == fastest[0] or name.startswith("vlc --vout")
+    same_output = name.startswith("vlc --vout")
+    judged = name == fastest[0] or same_output
+    # Against the same output the goal is tighter: the difference is all in what quorin does itself.
+    bound = 0.8 if same_output else 1.0
     row("start-up: launch → first frame on screen", start, "ms", 0, name, values,
-        ("≤ 1.0× fastest" if name == fastest[0] else "≤ 1.0× same output") if judged else "",
-        ratio_met(start, values, 1.0) if judged else None, failed=failures("start.quorin"),
+        f"≤ {bound:.1f}× " + ("same output" if same_output else "fastest") if judged else "",
+        ratio_met(start, values, bound) if judged else None, failed=failures("start.quorin"),
         peer_failed=failures(f"start.{start_keys[name]}"))
 
 idle = samples("idle.quorin")

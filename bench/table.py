@@ -88,7 +88,7 @@ row("hand-off: second start's exit → caption", handoff, "ms", 1, "500 ms poll 
 
 second, vlc_second = samples("second.quorin"), samples("second.vlc")
 row("second start, whole process", second, "ms", 1, "vlc --one-instance", vlc_second, "≤ 0.5×",
-    ratio_met(second, vlc_second, 0.5))
+    ratio_met(second, vlc_second, 0.5), failed=failures("second.quorin"))
 
 cpu = samples("cpu.quorin")
 floor = samples("cpu.floor")

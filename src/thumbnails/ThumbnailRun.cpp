@@ -1,6 +1,7 @@
 #include "thumbnails/ThumbnailRun.h"
 
 #include "engine/PasLibVlcMedia.h"
+#include "platform/FreedMemory.h"
 #include "platform/MainThreadQueue.h"
 #include "thumbnails/RunTimeline.h"
 #include "thumbnails/SnapshotPicture.h"
@@ -122,6 +123,11 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     }
     const PlayerClaim claim(*m_engine);
     timeline::mark("players claimed");
+    // Declared before the lanes, so it goes after their players have stopped and freed their
+    // pictures.
+    struct FreedMemoryReturn {
+        ~FreedMemoryReturn() { returnFreedMemory(); }
+    } const freedMemoryReturn;
     // Pinned now, checked again before every snapshot, removal and read.
     if (QFileInfo(m_snapshotPath).isAbsolute())
         m_snapshotFolder = SnapshotFolder(QFileInfo(m_snapshotPath).path());

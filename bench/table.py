@@ -74,6 +74,12 @@ for encoding in ("veryfast", "ultrafast", "x265"):
         failed=failures(f"{name}.quorin"), peer_failed=failures(f"{name}.ffmpegthumbnailer"))
     row(f"pictures the playing clip ({encoding}) lost meanwhile (engine statistics)", samples(f"{name}.lost"), "",
         0, "the same stretch without a strip", samples(f"{name}.lost-without"), ratio=False)
+    # What the strip adds to the playing window's memory: while its players decode, and once shown.
+    playing = samples(f"{name}.mem-playing")
+    row(f"memory of the window playing the clip ({encoding}), peak with the strip made", samples(f"{name}.mem-peak"),
+        "MB", 0, "the same window playing, before the strip", playing, ratio=False)
+    row(f"memory of the window playing the clip ({encoding}), the strip shown", samples(f"{name}.mem-after"),
+        "MB", 0, "the same window playing, before the strip", playing, ratio=False)
 
 preview_failed = failures("preview.quorin")
 for key, what in (("preview-first", "first rest, its media still opening"), ("preview", "points not seen before"),

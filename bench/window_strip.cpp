@@ -14,6 +14,8 @@
 #include <QMenuBar>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 // Last: Xlib's macros would break the Qt headers.
 #include "WindowDriver.h"
@@ -41,6 +43,18 @@ int stripPictures(const QListWidget *list)
     return pictures;
 }
 
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM"); -1 where it cannot be read.
+double statusMb(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ':', 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,6 +79,7 @@ int main(int argc, char *argv[])
     QTest::qWait(200);
     const QPoint entry = form.MenuItem24->mapToGlobal(form.MenuItem24->actionGeometry(form.MenuItem8).center());
     const int lostBefore = lostPictures(player->PlayerHandle());
+    const double playingMb = statusMb("VmRSS");
     QElapsedTimer clock;
     clock.start();
     click(display, entry);
@@ -80,6 +95,7 @@ int main(int argc, char *argv[])
     const int lostStart = lostPictures(player->PlayerHandle());
     QTest::qWait(int(stripMs));
     const int lostWithout = lostPictures(player->PlayerHandle()) - lostStart;
-    std::printf("strip %.1f lost %d lost-without %d\n", stripMs, lostDuring, lostWithout);
+    std::printf("strip %.1f lost %d lost-without %d memory-playing %.1f memory-peak %.1f memory-after %.1f\n", stripMs,
+        lostDuring, lostWithout, playingMb, statusMb("VmHWM"), statusMb("VmRSS"));
     return 0;
 }

@@ -31,25 +31,15 @@ void markMain()
     mark("main() began");
 }
 
-void mark(const char *what)
-{
-    mark(what, nullptr);
-}
-
 double msSinceMain()
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - mainBegan()).count();
 }
 
-void mark(const char *what, const char *detail)
+void mark(const char *what)
 {
-    if (!enabled())
-        return;
-    const double ms = msSinceMain();
-    if (detail)
-        std::fprintf(stderr, "start-timeline %8.1f ms  %s: %s\n", ms, what, detail);
-    else
-        std::fprintf(stderr, "start-timeline %8.1f ms  %s\n", ms, what);
+    if (enabled())
+        std::fprintf(stderr, "start-timeline %8.1f ms  %s\n", msSinceMain(), what);
 }
 
 } // namespace quorin::startup

@@ -9,7 +9,6 @@ namespace quorin::startup {
 bool enabled();
 void markMain();
 void mark(const char *what);
-void mark(const char *what, const char *detail);
 // The same clock, for other lines that should line up with the timeline (the engine's log).
 double msSinceMain();
 

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <array>
+#include <cerrno>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <dirent.h>
@@ -25,25 +27,37 @@ int socketOption(int fd, int option, int *value, socklen_t *length)
     return int(::syscall(SYS_getsockopt, fd, SOL_SOCKET, option, value, length));
 }
 
-bool isListeningInternetSocket(int fd)
+// Whether socket `fd` waits for others; empty when the number held no socket at some moment of the
+// asking (closed, or given to something else meanwhile).
+std::optional<bool> isListeningInternetSocket(int fd)
 {
+    const auto unanswered = [] { return errno == EBADF || errno == ENOTSOCK; };
     int domain = 0;
     socklen_t length = sizeof domain;
-    if (socketOption(fd, SO_DOMAIN, &domain, &length) != 0 || (domain != AF_INET && domain != AF_INET6))
+    if (socketOption(fd, SO_DOMAIN, &domain, &length) != 0)
+        return unanswered() ? std::nullopt : std::optional(false);
+    if (domain != AF_INET && domain != AF_INET6)
         return false;
     int accepting = 0;
     length = sizeof accepting;
-    if (socketOption(fd, SO_ACCEPTCONN, &accepting, &length) == 0 && accepting)
+    if (socketOption(fd, SO_ACCEPTCONN, &accepting, &length) != 0)
+        return unanswered() ? std::nullopt : std::optional(false);
+    if (accepting)
         return true;
     int type = 0;
     length = sizeof type;
-    if (socketOption(fd, SO_TYPE, &type, &length) != 0 || type != SOCK_DGRAM)
+    if (socketOption(fd, SO_TYPE, &type, &length) != 0)
+        return unanswered() ? std::nullopt : std::optional(false);
+    if (type != SOCK_DGRAM)
         return false;
     sockaddr_storage peer = {};
     socklen_t peerLength = sizeof peer;
-    return ::syscall(SYS_getpeername, fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0;
+    if (::syscall(SYS_getpeername, fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0)
+        return false;
+    if (errno == ENOTCONN)
+        return true;
+    return unanswered() ? std::nullopt : std::optional(false);
 }
-#endif
 
 bool isAlwaysAllowedDevice(const QByteArray &path)
 {
@@ -54,6 +68,51 @@ bool isAlwaysAllowedDevice(const QByteArray &path)
     }
     return path == "/dev/null" || path == "/dev/urandom" || path == "/dev/random";
 }
+
+bool sameObject(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode;
+}
+
+// Through the folder's entry, not the descriptor: the entry no longer leads anywhere once the
+// descriptor is closed.
+bool statEntry(int folder, const char *name, struct stat *status)
+{
+    return ::fstatat(folder, name, status, 0) == 0;
+}
+
+bool stillOpen(int folder, const char *name)
+{
+    struct stat status = {};
+    return statEntry(folder, name, &status);
+}
+
+// Descriptor `fd` as one object: empty when it was closed or replaced while it was read.
+std::optional<OpenDescriptor> describe(int folder, const char *name, int fd)
+{
+    struct stat before = {};
+    if (!statEntry(folder, name, &before))
+        return std::nullopt;
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlinkat(folder, name, target.data(), size_t(target.size()));
+    if (length <= 0)
+        return std::nullopt;
+    target.truncate(qsizetype(length));
+    const std::optional<bool> listening
+        = S_ISSOCK(before.st_mode) ? isListeningInternetSocket(fd) : std::optional(false);
+    struct stat after = {};
+    if (!listening.has_value() || !statEntry(folder, name, &after) || !sameObject(before, after))
+        return std::nullopt;
+    OpenDescriptor descriptor;
+    descriptor.fd = fd;
+    descriptor.device = before.st_dev;
+    descriptor.inode = before.st_ino;
+    descriptor.mode = before.st_mode;
+    descriptor.target = target;
+    descriptor.listening = *listening;
+    return descriptor;
+}
+#endif
 
 } // namespace
 
@@ -68,22 +127,18 @@ QList<OpenDescriptor> openDescriptors()
     while (const dirent *entry = ::readdir(folder)) {
         bool number = false;
         const int fd = QByteArray(entry->d_name).toInt(&number);
-        struct stat status = {};
-        // Through the folder's entry, not the descriptor: the descriptor is another thread's, which
-        // may close it meanwhile (the entry then no longer leads anywhere).
-        if (!number || fd == own || ::fstatat(own, entry->d_name, &status, 0) != 0)
+        if (!number || fd == own)
             continue;
-        OpenDescriptor descriptor;
-        descriptor.fd = fd;
-        descriptor.device = status.st_dev;
-        descriptor.inode = status.st_ino;
-        descriptor.mode = status.st_mode;
-        QByteArray target(4096, Qt::Uninitialized);
-        const ssize_t length = ::readlinkat(own, entry->d_name, target.data(), size_t(target.size()));
-        target.truncate(length > 0 ? qsizetype(length) : 0);
-        descriptor.target = target;
-        descriptor.listening = S_ISSOCK(status.st_mode) && isListeningInternetSocket(fd);
-        found.append(descriptor);
+        // The descriptor is another thread's: it may be closed while it is looked at, and its number
+        // given to something else. What is read of it counts only when the same object stood behind
+        // the number before and after; a descriptor closed meanwhile is held no longer.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::optional<OpenDescriptor> descriptor = describe(own, entry->d_name, fd);
+            if (descriptor.has_value())
+                found.append(*descriptor);
+            if (descriptor.has_value() || !stillOpen(own, entry->d_name))
+                break;
+        }
     }
     ::closedir(folder);
 #endif

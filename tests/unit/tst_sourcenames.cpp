@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -309,6 +313,53 @@ private Q_SLOTS:
         }
         for (const int fd : {zero, null, named, pipe[0], pipe[1], bound, connected})
             ::close(fd);
+    }
+
+    // Other threads open and close what may be held all the while (the engine's pipes and
+    // connections, /dev/null): a descriptor closed, or its number given to something else, while it
+    // is being looked at must never be judged as what it is not.
+    void descriptorsThatComeAndGoAreJudgedAsWhatTheyAre()
+    {
+        std::atomic<bool> stop = false;
+        // A copy of a connected socket is connected from its first moment.
+        const int connected = udpSocket(true);
+        const auto churn = [&stop, connected](int kind) {
+            while (!stop) {
+                int fds[2] = {-1, -1};
+                if (kind == 0) {
+                    fds[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                } else if (kind == 1) {
+                    if (::pipe2(fds, O_CLOEXEC) != 0)
+                        continue;
+                } else {
+                    fds[0] = ::fcntl(connected, F_DUPFD_CLOEXEC, 0);
+                    fds[1] = ::open(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
+                        O_RDONLY | O_CLOEXEC);
+                }
+                for (const int fd : fds) {
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int kind = 0; kind < 3; ++kind)
+            threads.emplace_back(churn, kind);
+        QString wrong;
+        QElapsedTimer clock;
+        clock.start();
+        while (wrong.isEmpty() && clock.elapsed() < 1500) {
+            for (const OpenDescriptor &descriptor : openDescriptors()) {
+                wrong = forbiddenDescriptor(descriptor, {});
+                if (!wrong.isEmpty())
+                    break;
+            }
+        }
+        stop = true;
+        for (std::thread &thread : threads)
+            thread.join();
+        ::close(connected);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
 private:

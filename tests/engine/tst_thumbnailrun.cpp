@@ -166,7 +166,7 @@ private Q_SLOTS:
         for (const ThumbnailItem &item : receiver.items) {
             QCOMPARE(item.runId, task->id());
             QVERIFY(item.hasVideo);
-            QVERIFY(item.pictureError.isEmpty());
+            QVERIFY2(item.pictureError.isEmpty(), qPrintable(item.pictureError));
         }
         verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly, mayLandEarly);
         QVERIFY(!QFile::exists(snapshotIn(folder)));

@@ -215,15 +215,18 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         m_descriptorWatch->end();
     }
     libvlc_media_player_t *const player = m_player.get();
-    const auto replace = [player, next] {
+    // Replacing the media joins the previous input, so its reports are over when the number changes.
+    const auto replace = [player, next, number = ++m_mediaNumber, engineNumber = m_engineMediaNumber] {
         if (next) {
             libvlc_media_player_set_media(player, next.get());
+            engineNumber->store(number);
             libvlc_media_player_play(player);
             quorin::startup::mark("engine told to play");
         } else {
             // The engine's input thread crashes on an empty location; an empty name plays nothing.
             libvlc_media_player_stop(player);
             libvlc_media_player_set_media(player, nullptr);
+            engineNumber->store(number);
         }
     };
     // Replacing open media waits until the engine has taken down its input and outputs, which can
@@ -651,12 +654,23 @@ void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
         trackId = event->u.media_player_es_changed.i_id;
     }
     // Dropped when the control is gone first.
-    quorin::forceQueueStep(
-        player, [player, type, detail, trackId] { player->reportEngineEvent(type, detail, trackId); });
+    quorin::forceQueueStep(player, [player, type, detail, trackId, media = player->m_engineMediaNumber->load()] {
+        player->reportEngineEvent(type, detail, trackId, media);
+    });
 }
 
-void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId)
+void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId, quint64 media)
 {
+    // A report can arrive after the media it is about was replaced: a playlist's end after its
+    // first entry was started, a film's end after the next was asked for. What plays now goes on:
+    // such an end says so, and such an error is not this media's.
+    const bool replaced = media != m_mediaNumber;
+    if (replaced && type == libvlc_MediaPlayerEndReached) {
+        Q_EMIT mediaPlayerEndReached(true);
+        return;
+    }
+    if (replaced && type == libvlc_MediaPlayerEncounteredError)
+        return;
     switch (type) {
     case libvlc_MediaPlayerOpening:
         Q_EMIT mediaPlayerOpening();

@@ -201,8 +201,8 @@ private:
     static void onEngineEvent(const libvlc_event_t *event, void *self);
     // Main thread: emits the signal for an engine event (a libvlc_event_e).
     // `detail`: the new length for a length change, the kind of track for a track added.
-    // `trackId` is the track of an ES event.
-    void reportEngineEvent(int type, qint64 detail, int trackId);
+    // `trackId` is the track of an ES event. `media` is the media the engine had when it reported.
+    void reportEngineEvent(int type, qint64 detail, int trackId, quint64 media);
     // The current source ended or failed: hands an address that never played to yt-dlp. True when
     // it went there (now or before).
     bool handOnToWebResolver();
@@ -217,6 +217,11 @@ private:
 
     // Main thread only: the media last asked for; an end tells by it whether it resolved.
     quorin::LibVlcMediaPtr m_media;
+    // Each media asked for gets the next number. The engine's holds the number of the media the
+    // engine was given last: set once the previous media's input is gone, so that every report of
+    // that input carries the number before.
+    quint64 m_mediaNumber = 0;
+    std::shared_ptr<std::atomic<quint64>> m_engineMediaNumber = std::make_shared<std::atomic<quint64>>(0);
 
     libvlc_event_manager_t *m_eventManager = nullptr;
 

@@ -118,6 +118,32 @@ private Q_SLOTS:
         QCOMPARE(w.events.offMainThread.load(), 0);
     }
 
+    // The engine's report of an end reaches the window after the window may already have asked for
+    // the next film (the folder's next file, a playlist's entry found by polling). That late end is
+    // not the new film's: it must not stop or repeat it.
+    void anEndThatArrivesAfterTheNextFilmStartedLetsItPlay()
+    {
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        p->SetVideoPosInPercent(90);
+        // No event is handled from here on until the next film is asked for: the end's report waits.
+        QElapsedTimer clock;
+        clock.start();
+        while (p->GetState() != plvPlayer_Ended && clock.elapsed() < quorin::test::engineWaitMs)
+            QThread::msleep(5);
+        QCOMPARE(p->GetState(), plvPlayer_Ended);
+        QCOMPARE(w.events.end.load() + w.events.resolveEnd.load(), 0);
+        p->Play(fixture(QStringLiteral("audio.m4a")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(w.events.resolveEnd.load() == 1, quorin::test::engineWaitMs);
+        QCOMPARE(w.events.end.load(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), QUrl::fromLocalFile(fixture(QStringLiteral("audio.m4a"))).toString());
+    }
+
     void controlThatHasNotPlayedIgnoresCommands()
     {
         PlayerWindow w;

@@ -663,7 +663,8 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
 {
     // A report can arrive after the media it is about was replaced: a playlist's end after its
     // first entry was started, a film's end after the next was asked for. What plays now goes on:
-    // such an end says so, and such an error is not this media's.
+    // such an end says so, and such an error is not this media's. Its playing or its tracks say
+    // nothing of whether the new media played.
     const bool replaced = media != m_mediaNumber;
     if (replaced && type == libvlc_MediaPlayerEndReached) {
         Q_EMIT mediaPlayerEndReached(true);
@@ -683,7 +684,7 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         Q_EMIT mediaPlayerEndReached(currentMediaHasSubItems() || handOnToWebResolver());
         break;
     case libvlc_MediaPlayerPlaying:
-        m_playedSinceStart = true;
+        m_playedSinceStart = m_playedSinceStart || !replaced;
         Q_EMIT mediaPlayerPlaying();
         break;
     case libvlc_MediaPlayerPaused:
@@ -697,7 +698,7 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         Q_EMIT mediaPlayerEncounteredError();
         break;
     case libvlc_MediaPlayerESAdded:
-        if (detail == libvlc_track_audio || detail == libvlc_track_video)
+        if ((detail == libvlc_track_audio || detail == libvlc_track_video) && !replaced)
             m_streamSinceStart = true;
         if (detail == libvlc_track_text)
             Q_EMIT subtitleTrackAdded(trackId);

@@ -144,6 +144,29 @@ private Q_SLOTS:
         QCOMPARE(quorin::test::currentMrl(p->PlayerHandle()), QUrl::fromLocalFile(fixture(QStringLiteral("audio.m4a"))).toString());
     }
 
+    // Likewise the report that a film plays can arrive after the window has asked for a file that
+    // will not play: that file has not played, so a repeat does not reopen it without end.
+    void aLatePlayingReportIsNotTheNextFilms()
+    {
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QElapsedTimer clock;
+        clock.start();
+        while (p->GetState() != plvPlayer_Playing && clock.elapsed() < quorin::test::engineWaitMs)
+            QThread::msleep(5);
+        QCOMPARE(p->GetState(), plvPlayer_Playing);
+        QCOMPARE(w.events.playing.load(), 0);
+        p->Play(fixture(QStringLiteral("empty.mp4")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(w.events.playing.load() == 1, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetState() == plvPlayer_Ended || p->GetState() == plvPlayer_Error,
+            quorin::test::engineWaitMs);
+        QTest::qWait(200); // the engine's last reports of the file
+        QVERIFY(!p->HasPlayedSinceStart());
+    }
+
     void controlThatHasNotPlayedIgnoresCommands()
     {
         PlayerWindow w;

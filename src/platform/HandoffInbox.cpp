@@ -51,6 +51,21 @@ bool readLimited(int fd, QByteArray &bytes, QString &error)
     }
 }
 
+// A writer that writes its file in place, rather than renaming a finished one into place, has made
+// it and not yet written all of it for a moment; a file that says nothing usable is given this long
+// before it is taken as what it holds.
+constexpr qint64 settleNs = 1000000000;
+
+bool justWritten(const struct stat &status)
+{
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 ageNs = (qint64(now.tv_sec) - qint64(status.st_mtim.tv_sec)) * 1000000000
+        + (qint64(now.tv_nsec) - qint64(status.st_mtim.tv_nsec));
+    // A time ahead of the clock by more than that (the clock was set back) counts as old.
+    return ageNs < settleNs && ageNs > -settleNs;
+}
+
 // A writer killed between its create and its rename leaves its hidden file behind; one that has
 // not been touched for this long is nobody's work any more.
 constexpr time_t abandonedPartSeconds = 60;
@@ -127,6 +142,10 @@ HandoffResult HandoffInbox::take(int folderFd, const QString &folder, const QByt
     if (!readLimited(fd.get(), bytes, result.error))
         return result;
     HandoffResult decoded = fromBytes(bytes);
+    // Nothing to play, or no text, in a file just written: its writer may still be at it. It stays
+    // for a later tick; its writer's close brings one.
+    if (decoded.source.isEmpty() && justWritten(opened))
+        return {};
     result.source = std::move(decoded.source);
     result.error = std::move(decoded.error);
     if (!result.ok())

@@ -54,7 +54,9 @@ public:
     // When the file was written, in ns since the epoch; 0 when it cannot be examined.
     static qint64 writtenNs(int folderFd, const QByteArray &name);
     // Takes one file: its source, or why it failed. An empty path when it is no hand-off file of
-    // ours (a directory, a link, another user's) or no longer there: skipped without a word.
+    // ours (a directory, a link, another user's) or no longer there: skipped without a word. A file
+    // written less than a second ago that holds no source, or no text, is left where it is, as if
+    // not there yet: a writer that writes in place may still be at it.
     static HandoffResult take(int folderFd, const QString &folder, const QByteArray &name);
 
     // A hand-off file's whole content to its source, or to why it is none: more than maxFileSize

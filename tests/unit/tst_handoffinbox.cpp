@@ -32,11 +32,28 @@ struct Entry {
     Kind kind = File;
     QString name;
     QByteArray content;
+    // Written a moment ago, as by a writer that may still be at it; otherwise ten seconds ago.
+    bool justWritten = false;
 };
 
 Entry file(const QString &name, const QByteArray &content)
 {
     return {Entry::File, name, content};
+}
+
+Entry justWrittenFile(const QString &name, const QByteArray &content)
+{
+    return {Entry::File, name, content, true};
+}
+
+// Makes a file look written `seconds` ago.
+bool age(const QString &path, int seconds = 10)
+{
+    struct timespec times[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 } // namespace
@@ -178,6 +195,19 @@ private Q_SLOTS:
                                     << QStringList();
         QTest::newRow("mark only") << QList<Entry> {file(a, bom)} << QStringList {QString()} << QStringList()
                                    << QStringList();
+        // A writer that writes in place has made its file and not yet written it all.
+        QTest::newRow("empty file, just written, waits")
+            << QList<Entry> {justWrittenFile(a, {}), file(b, bom + "/m/b.mp4")} << QStringList {QStringLiteral("/m/b.mp4")}
+            << QStringList() << QStringList {a};
+        QTest::newRow("mark only, just written, waits")
+            << QList<Entry> {justWrittenFile(a, bom)} << QStringList() << QStringList() << QStringList {a};
+        QTest::newRow("part of the mark, just written, waits")
+            << QList<Entry> {justWrittenFile(a, bom.first(2))} << QStringList() << QStringList() << QStringList {a};
+        QTest::newRow("part of the mark, written long ago, fails")
+            << QList<Entry> {file(a, bom.first(2))} << QStringList() << QStringList {a} << QStringList {a};
+        QTest::newRow("a source, just written, is taken at once")
+            << QList<Entry> {justWrittenFile(a, bom + "/m/a.mp4")} << QStringList {QStringLiteral("/m/a.mp4")}
+            << QStringList() << QStringList();
         QTest::newRow("no mark, trailing line break kept")
             << QList<Entry> {file(a, "/m/a.mp4\n")} << QStringList {QStringLiteral("/m/a.mp4\n")} << QStringList()
             << QStringList();
@@ -217,6 +247,8 @@ private Q_SLOTS:
                 QVERIFY(out.open(QIODevice::WriteOnly));
                 QCOMPARE(out.write(entry.content), entry.content.size());
                 out.close();
+                if (!entry.justWritten)
+                    QVERIFY(age(path));
                 if (entry.kind == Entry::ForeignFile)
                     QCOMPARE(::chown(local.constData(), 65534, 65534), 0);
                 break;
@@ -276,6 +308,7 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("\xFF");
         out.close();
+        QVERIFY(age(out.fileName()));
         const QList<HandoffResult> first = HandoffInbox::takeAll(m_folder);
         const QList<HandoffResult> second = HandoffInbox::takeAll(m_folder);
         QCOMPARE(first.size(), 1);
@@ -397,6 +430,38 @@ private Q_SLOTS:
         queue.arrived({QByteArray("quorin_msg_d.txt")});
         queue.relist();
         QCOMPARE(take(3), QStringList({"/m/40", "/m/41"}));
+    }
+
+    // A file caught between its writer's create and its write is left where it is; once written
+    // (the watcher names it again at its writer's close) it is taken with its source. One that stays
+    // empty is taken as the empty source it holds once it has rested.
+    void aFileStillBeingWrittenIsTakenOnceWritten()
+    {
+        const QString name = QStringLiteral("quorin_msg_{writing}.txt");
+        const QString stays = QStringLiteral("quorin_msg_{empty}.txt");
+        QFile out(m_folder + QLatin1Char('/') + name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QFile empty(m_folder + QLatin1Char('/') + stays);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        const UniqueFd folderFd(::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        HandoffQueue queue;
+        QCOMPARE(queue.take(folderFd.get(), m_folder, 32).size(), 0);
+        QCOMPARE(entryNames(), QStringList({stays, name}));
+
+        QCOMPARE(out.write(bom + "/m/a.mp4"), qint64(bom.size() + 8));
+        out.close();
+        queue.arrived({QFile::encodeName(name)});
+        const QList<HandoffResult> written = queue.take(folderFd.get(), m_folder, 32);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written.first().source, QStringLiteral("/m/a.mp4"));
+
+        QVERIFY(age(empty.fileName(), 2));
+        const QList<HandoffResult> rested = queue.take(folderFd.get(), m_folder, 32);
+        QCOMPARE(rested.size(), 1);
+        QVERIFY(rested.first().ok());
+        QCOMPARE(rested.first().source, QString());
+        QCOMPARE(entryNames(), QStringList());
     }
 
     // A start that could not write its file leaves an empty one named for the failure: taken as a

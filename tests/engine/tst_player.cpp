@@ -67,6 +67,17 @@ struct PlayerWindow {
     }
 };
 
+// Waits for the engine to reach `state` without handling any event: the control's reports of it stay
+// queued until the test lets them through.
+bool reachesStateWithoutEvents(TFmxPasLibVlcPlayer *player, TFmxPasLibVlcPlayerState state)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (player->GetState() != state && clock.elapsed() < quorin::test::engineWaitMs)
+        QThread::msleep(5);
+    return player->GetState() == state;
+}
+
 } // namespace
 
 class TestPlayer final : public QObject
@@ -130,11 +141,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         p->SetVideoPosInPercent(90);
         // No event is handled from here on until the next film is asked for: the end's report waits.
-        QElapsedTimer clock;
-        clock.start();
-        while (p->GetState() != plvPlayer_Ended && clock.elapsed() < quorin::test::engineWaitMs)
-            QThread::msleep(5);
-        QCOMPARE(p->GetState(), plvPlayer_Ended);
+        QVERIFY(reachesStateWithoutEvents(p, plvPlayer_Ended));
         QCOMPARE(w.events.end.load() + w.events.resolveEnd.load(), 0);
         p->Play(fixture(QStringLiteral("audio.m4a")));
 
@@ -152,11 +159,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         TFmxPasLibVlcPlayer *p = w.player;
         p->Play(fixture(QStringLiteral("video.mp4")));
-        QElapsedTimer clock;
-        clock.start();
-        while (p->GetState() != plvPlayer_Playing && clock.elapsed() < quorin::test::engineWaitMs)
-            QThread::msleep(5);
-        QCOMPARE(p->GetState(), plvPlayer_Playing);
+        QVERIFY(reachesStateWithoutEvents(p, plvPlayer_Playing));
         QCOMPARE(w.events.playing.load(), 0);
         p->Play(fixture(QStringLiteral("empty.mp4")));
 

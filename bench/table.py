@@ -88,6 +88,21 @@ for key, what in (("preview-first", "first rest, its media still opening"), ("pr
     row(f"seek-bar preview, 1080p playing: pointer at rest → picture shown ({what})", values, "ms", 0,
         target="≤ 300 ms, every rest", met=bool(values) and max(values) <= 300, failed=preview_failed)
 
+for key, what in (("start", "a start with the 1080p clip, from the window shown to 1 s played"),
+                  ("failed-closed", "an http address on a closed port, then the clip"),
+                  ("failed-silent", "an http address on a server that never answers, then the clip"),
+                  ("strip-switch", "a switch to another film while the strip is made"),
+                  ("thumbnail", "Thumbnail on the playing 1080p clip, to ten pictures"),
+                  ("next", "Next in a folder of 10,000 files"),
+                  ("edit-menu", "the Edit menu opened in that folder"),
+                  ("popup-menu", "the video's menu opened in that folder"),
+                  ("mp3-cover", "an MP3 whose embedded cover is 15 MB, to its cover shown"),
+                  ("flac-cover-beside", "a FLAC with a 15 MB cover.jpg beside it, to its cover shown"),
+                  ("close-strip", "the window closed while the strip is made")):
+    values = samples(f"gap-{key}.quorin")
+    row(f"main thread's longest stall: {what}", values, "ms", 0, target="≤ 50 ms, every run",
+        met=bool(values) and max(values) <= 50, failed=failures(f"gap-{key}.quorin"))
+
 handoff, poll = samples("handoff.quorin"), samples("handoff.poll")
 row("hand-off: second start's exit → caption", handoff, "ms", 1, "500 ms poll alone", poll, "≤ 50 ms median",
     bool(handoff) and median(handoff) <= 50)

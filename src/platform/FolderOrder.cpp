@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace quorin {
 
 namespace {
@@ -83,32 +85,38 @@ const QStringList &playableSuffixes()
     return suffixes;
 }
 
+QStringList playableFilesInOrder(const QString &folder, const QStringList &suffixes)
+{
+    QDir dir(folder);
+    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Unsorted);
+    QStringList names;
+    for (const QFileInfo &entry : dir.entryInfoList()) {
+        // Links count as what they lead to, and only a regular file is one to play.
+        if (suffixes.contains(entry.suffix().toLower()) && entry.isFile())
+            names << entry.fileName();
+    }
+    std::sort(names.begin(), names.end(), NaturalOrder());
+    return names;
+}
+
+FolderNeighbours neighboursIn(const QString &folder, const QStringList &names, const QString &name)
+{
+    const NaturalOrder before;
+    auto at = std::lower_bound(names.cbegin(), names.cend(), name, before);
+    const auto after = at != names.cend() && *at == name ? std::next(at) : at;
+    const QDir dir(folder);
+    return {at == names.cbegin() ? QString() : dir.filePath(*std::prev(at)),
+        after == names.cend() ? QString() : dir.filePath(*after)};
+}
+
 FolderNeighbours folderNeighbours(const QString &file, const QStringList &suffixes)
 {
     const QFileInfo current(file);
     if (!current.isAbsolute())
         return {};
-    const QString name = current.fileName();
-    const NaturalOrder before;
-    QString previous;
-    QString next;
-    // One pass, no sort: the nearest name on each side. Links count as what they lead to, and only
-    // a regular file is one to play.
-    QDir folder = current.dir();
-    folder.setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    folder.setSorting(QDir::Unsorted);
-    for (const QFileInfo &entry : folder.entryInfoList()) {
-        const QString candidate = entry.fileName();
-        if (candidate == name || !suffixes.contains(entry.suffix().toLower()) || !entry.isFile())
-            continue;
-        if (before(candidate, name)) {
-            if (previous.isEmpty() || before(previous, candidate))
-                previous = candidate;
-        } else if (next.isEmpty() || before(candidate, next)) {
-            next = candidate;
-        }
-    }
-    return {previous.isEmpty() ? QString() : folder.filePath(previous), next.isEmpty() ? QString() : folder.filePath(next)};
+    const QString folder = current.absolutePath();
+    return neighboursIn(folder, playableFilesInOrder(folder, suffixes), current.fileName());
 }
 
 } // namespace quorin

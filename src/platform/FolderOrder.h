@@ -33,6 +33,14 @@ struct FolderNeighbours {
     QString next;
 };
 
+// The names of the regular, visible files of `folder` whose suffix (any case) is one of `suffixes`,
+// in NaturalOrder. Links count as what they lead to.
+QStringList playableFilesInOrder(const QString &folder, const QStringList &suffixes);
+
+// The neighbours of the file named `name` among `names` (in NaturalOrder) of `folder`; `name` itself
+// need not be among them (removed since it opened).
+FolderNeighbours neighboursIn(const QString &folder, const QStringList &names, const QString &name);
+
 // Among the regular, visible files of `file`'s folder whose suffix (any case) is one of `suffixes`.
 // `file` itself need not be there any more (removed since it opened).
 FolderNeighbours folderNeighbours(const QString &file, const QStringList &suffixes);

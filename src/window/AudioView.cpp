@@ -1,13 +1,17 @@
 #include "window/AudioView.h"
 
+#include "platform/AudioTags.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 AudioView::AudioView(QWidget *videoArea)
     : QWidget(videoArea)
     , m_texts(new QLabel(this))
+    , m_reading(this)
 {
     setObjectName(QStringLiteral("AudioView"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -25,11 +29,44 @@ AudioView::AudioView(QWidget *videoArea)
     hide();
 }
 
+void AudioView::showFor(const QString &source, const QString &file, std::function<Texts()> fallback)
+{
+    if (shows(source) || (m_reading.isPending() && m_loading == source))
+        return;
+    m_loading = source;
+    const QScreen *screen = this->screen();
+    const QSize largest = screen ? screen->size() * screen->devicePixelRatio() : QSize(1920, 1080);
+    m_reading.start([this, source, file, largest, fallback = std::move(fallback)](
+                        quorin::BackgroundTask &) -> std::function<void()> {
+        // The tags and the picture come from the file itself (the engine would write the picture
+        // into a cache in the user's home); an address, or a file without tags, has the engine's own.
+        quorin::AudioTags tags;
+        if (!file.isEmpty()) {
+            tags = quorin::readAudioTags(file);
+            if (tags.picture.isEmpty())
+                tags.picture = quorin::coverBesideFile(file);
+        }
+        QImage cover;
+        if (!tags.picture.isEmpty() && cover.loadFromData(tags.picture.data)) {
+            if (cover.width() > largest.width() || cover.height() > largest.height())
+                cover = cover.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        return [this, source, tags = std::move(tags), cover = std::move(cover), fallback] {
+            const Texts other = fallback ? fallback() : Texts();
+            const auto either = [](const QString &own, const QString &otherwise) { return own.isEmpty() ? otherwise : own; };
+            showFor(source, cover, either(tags.title, other.title), either(tags.artist, other.artist),
+                either(tags.album, other.album));
+        };
+    });
+}
+
 void AudioView::showFor(
     const QString &source, const QImage &cover, const QString &title, const QString &artist, const QString &album)
 {
+    m_reading.cancel();
     m_source = source;
     m_cover = cover;
+    m_fitted = QImage();
     QStringList lines{title};
     for (const QString &line : {artist, album}) {
         if (!line.isEmpty())
@@ -48,9 +85,11 @@ void AudioView::showFor(
 
 void AudioView::clear()
 {
+    m_reading.cancel();
     hide();
     m_source.clear();
     m_cover = QImage();
+    m_fitted = QImage();
 }
 
 QString AudioView::texts() const
@@ -74,7 +113,8 @@ void AudioView::paintEvent(QPaintEvent *event)
     if (m_cover.isNull())
         return;
     const QSize fitted = m_cover.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_cover);
+    // Scaled once for each size, not at every paint.
+    if (m_fitted.size() != fitted)
+        m_fitted = m_cover.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), m_fitted);
 }

@@ -1,25 +1,40 @@
 #pragma once
 
+#include "platform/LatestResult.h"
+
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 
 // What the video area shows while sound alone plays: the cover art scaled to fit, or, without one,
 // the title, artist and album on a calm panel. It lies over the video area and lets every pointer
-// event and drop through to it.
+// event and drop through to it. The file's tags and cover are read, decoded and scaled to the
+// screen off the main thread (a cover may be a 16 MB JPEG); the view shows once they are in.
 class AudioView final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AudioView)
 
 public:
+    struct Texts {
+        QString title;
+        QString artist;
+        QString album;
+    };
+
     explicit AudioView(QWidget *videoArea);
 
+    // Shows `source`: the tags and cover of `file` (empty for an address), and where the file says
+    // nothing, `fallback`'s texts, asked for once the file has been read. Nothing is done while
+    // `source` is shown or on its way.
+    void showFor(const QString &source, const QString &file, std::function<Texts()> fallback);
     // `cover` may be null: the texts show instead. `title` is never empty (the file name at least).
     void showFor(const QString &source, const QImage &cover, const QString &title, const QString &artist,
         const QString &album);
-    // Hidden, and forgets what it showed.
+    // Hidden, and forgets what it showed or was about to.
     void clear();
     // Shown, for `source`.
     bool shows(const QString &source) const { return isVisibleTo(parentWidget()) && m_source == source; }
@@ -32,6 +47,9 @@ protected:
 
 private:
     QString m_source;
-    QImage m_cover;
+    QString m_loading; // the source whose file is being read
+    QImage m_cover; // at most the screen's size
+    QImage m_fitted; // m_cover scaled to the view, made once per size
     QLabel *m_texts;
+    quorin::LatestResult m_reading;
 };

@@ -15,8 +15,8 @@ void TForm2::PreviousInFolderClick()
 
 void TForm2::stepInFolder(bool forward)
 {
-    // Read anew: files added or removed since the source opened count.
-    m_folder->reread();
+    // The folder's watch has kept the neighbours current: files added or removed since the source
+    // opened count.
     const QString target = forward ? m_folder->neighbours().next : m_folder->neighbours().previous;
     if (target.isEmpty())
         return;

@@ -132,9 +132,6 @@ void TForm2::connectHandlers()
     onTriggered(NextInFolder, &TForm2::NextInFolderClick);
     onTriggered(PreviousInFolder, &TForm2::PreviousInFolderClick);
     onTriggered(SnapshotItem, &TForm2::SnapshotClick);
-    // Files added to the folder meanwhile count once a menu that holds the entries opens.
-    for (QMenu *menu : {MenuItem4, PopupMenu1})
-        connect(menu, &QMenu::aboutToShow, this, [this] { m_folder->reread(); });
 
     const auto onSignal = [this](auto *sender, auto signal, void (TForm2::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });

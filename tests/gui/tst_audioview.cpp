@@ -48,6 +48,27 @@ private Q_SLOTS:
         QCOMPARE(form->windowTitle(), QStringLiteral("tags-cover.mp3"));
     }
 
+    // The tags and the cover are read off the main thread: while that work is held back, the sound
+    // plays, the window goes on and shows no cover yet; the cover shows once the work is let go.
+    void theCoverIsReadOffTheMainThread()
+    {
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        // The fixtures' folder has been listed: the work held back next is the sound's.
+        QTRY_VERIFY(form->NextInFolder->isEnabled() || form->PreviousInFolder->isEnabled());
+        quorin::test::HeldBackWork held;
+        form->filename = fixture(QStringLiteral("tags-cover.mp3"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(held.reached() == 1 && player->IsPlay(), quorin::test::engineWaitMs);
+        QVERIFY(!form->AudioView1->isVisible());
+        held.letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->isVisible(), quorin::test::engineWaitMs);
+        QVERIFY(form->AudioView1->showsCover());
+        QTRY_VERIFY_WITH_TIMEOUT(orangeShare(player) > 0.4, quorin::test::engineWaitMs);
+    }
+
     void withoutACoverTheTagsShow_data()
     {
         QTest::addColumn<QString>("file");
@@ -85,10 +106,10 @@ private Q_SLOTS:
         form->PlayFilename();
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->HasVideo(), quorin::test::engineWaitMs);
-        QTest::qWait(300);
-        QVERIFY(!form->AudioView1->isVisible());
+        // Once the film's picture shows, nothing of the sound's view is left over it.
         QTRY_VERIFY_WITH_TIMEOUT(
             quorin::test::screenColours(form->FmxPasLibVlcPlayer1).distinctHues >= 4, quorin::test::engineWaitMs);
+        QVERIFY(!form->AudioView1->isVisible());
     }
 };
 

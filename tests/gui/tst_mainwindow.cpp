@@ -222,6 +222,25 @@ private Q_SLOTS:
         QCOMPARE(playingMrl(*form), fileMrl(video));
     }
 
+    // The folder is listed off the main thread: while that work is held back, the file plays and
+    // Next waits for the listing; once the listing is in, Next goes to the next file.
+    void theFolderIsListedOffTheMainThread()
+    {
+        QTemporaryDir folder;
+        for (const char *name : {"a.mp4", "b.mp4"})
+            QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), folder.filePath(QString::fromUtf8(name))));
+        quorin::test::HeldBackWork held;
+        auto form = openWindow({folder.filePath(QStringLiteral("a.mp4"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(held.reached() == 1 && form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        QVERIFY(!form->NextInFolder->isEnabled());
+        held.letGo();
+        QTRY_VERIFY(form->NextInFolder->isEnabled());
+        form->NextInFolder->trigger();
+        QCOMPARE(form->filename, folder.filePath(QStringLiteral("b.mp4")));
+        QTRY_COMPARE(playingMrl(*form), fileMrl(folder.filePath(QStringLiteral("b.mp4"))));
+    }
+
     void dropOfEmptyTextKeepsPlaying_data()
     {
         QTest::addColumn<bool>("withText");

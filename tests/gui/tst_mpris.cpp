@@ -140,9 +140,10 @@ private Q_SLOTS:
         MprisListener listener(m_mpris.bus());
         auto form = playingWindow(folder.filePath(QStringLiteral("Episode 2.mp4")));
         QVERIFY(form);
-        QVERIFY(form->NextInFolder->isEnabled() && form->PreviousInFolder->isEnabled());
-        QCOMPARE(m_mpris.player(QStringLiteral("CanGoNext")), QVariant(true));
-        QCOMPARE(m_mpris.player(QStringLiteral("CanGoPrevious")), QVariant(true));
+        // The folder is listed off the main thread: the entries follow once it is read.
+        QTRY_VERIFY(form->NextInFolder->isEnabled() && form->PreviousInFolder->isEnabled());
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("CanGoNext")), QVariant(true));
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("CanGoPrevious")), QVariant(true));
 
         // The menu entry: from Episode 2 to Episode 10, the last.
         form->NextInFolder->trigger();
@@ -159,14 +160,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(playing(*form, "Episode 1.mp4"), quorin::test::engineWaitMs);
         QTRY_COMPARE(m_mpris.player(QStringLiteral("CanGoPrevious")), QVariant(false));
         QVERIFY(!form->PreviousInFolder->isEnabled());
+        // The window has answered the call by then: a step it took would have changed the source.
         QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("Previous")).type(), QDBusMessage::ReplyMessage);
-        QTest::qWait(300);
+        QCOMPARE(form->filename, folder.filePath(QStringLiteral("Episode 1.mp4")));
         QVERIFY(playing(*form, "Episode 1.mp4"));
 
-        // A file added meanwhile counts once the menu opens.
+        // A file added meanwhile counts: the folder's watch lists it again.
         QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), folder.filePath(QStringLiteral("Episode 0.mp4"))));
-        Q_EMIT form->MenuItem4->aboutToShow();
-        QVERIFY(form->PreviousInFolder->isEnabled());
+        QTRY_VERIFY(form->PreviousInFolder->isEnabled());
         form->PreviousInFolder->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(playing(*form, "Episode 0.mp4"), quorin::test::engineWaitMs);
 

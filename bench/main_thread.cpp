@@ -13,7 +13,9 @@
 //   bench_main_thread popup-menu FILE         the video's menu opened and closed there
 //   bench_main_thread sound CLIP FILE         a sound file with a large cover opened, to its cover shown
 //   bench_main_thread close-strip CLIP        the window closed while the strip is made
+//   bench_main_thread close CLIP              the window closed while the clip plays
 #include "engine/VideoPlatform.h"
+#include "platform/StartTimeline.h"
 #include "window/AudioView.h"
 #include "window/TForm2.h"
 
@@ -39,7 +41,14 @@ public:
     {
         m_timer.setInterval(5);
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_sinceTick.nsecsElapsed()); m_sinceTick.restart(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gap = m_sinceTick.nsecsElapsed();
+            // With QUORIN_START_TIMELINE, the stalls past a frame line up with the start's steps.
+            if (gap > 16'000'000 && quorin::startup::enabled())
+                std::fprintf(stderr, "stall %.1f ms ending at %.1f ms\n", double(gap) / 1e6, quorin::startup::msSinceMain());
+            m_longest = qMax(m_longest, gap);
+            m_sinceTick.restart();
+        });
     }
     void start()
     {
@@ -90,6 +99,7 @@ int fail(const char *why)
 
 int main(int argc, char *argv[])
 {
+    quorin::startup::markMain();
     quorin::prepareVideoPlatform();
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -101,9 +111,13 @@ int main(int argc, char *argv[])
     GapMeter meter;
 
     if (what == QLatin1String("start")) {
-        // From the window shown: building it before is the start's own time, measured elsewhere.
+        // From the window on screen: building it and its first paint are the start's own time
+        // (nothing is shown yet to stand still), measured by the start rows.
         auto form = std::make_unique<TForm2>(QStringList {QStringLiteral("quorin"), file});
         form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return fail("the window was not shown");
+        quorin::startup::mark("window exposed");
         meter.start();
         if (!playsFor(*form, 1000))
             return fail("the clip does not play");
@@ -161,9 +175,11 @@ int main(int argc, char *argv[])
         if (!waitFor([&] { return form->AudioView1->isVisible() && form->AudioView1->showsCover(); }, 30000))
             return fail("the cover was not shown");
         QTest::qWait(200);
-    } else if (what == QLatin1String("close-strip")) {
-        form->Action3->Execute();
-        QTest::qWait(300);
+    } else if (what == QLatin1String("close-strip") || what == QLatin1String("close")) {
+        if (what == QLatin1String("close-strip")) {
+            form->Action3->Execute();
+            QTest::qWait(300);
+        }
         QElapsedTimer closing;
         closing.start();
         form.reset();

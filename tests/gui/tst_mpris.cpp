@@ -324,6 +324,8 @@ private Q_SLOTS:
                                   .path();
         QVERIFY(track.startsWith(QLatin1String("/io/github/quorin/track/")));
         const qint64 before = p->GetVideoPosInMs();
+        QElapsedTimer since;
+        since.start();
         if (how == u"Seek") {
             QCOMPARE(m_mpris.call(mprisPlayer, how, {argumentUs}).type(), QDBusMessage::ReplyMessage);
         } else if (how.endsWith(u"SetPosition")) {
@@ -344,8 +346,10 @@ private Q_SLOTS:
         if (expectedMs < 0) {
             QTest::qWait(700);
             QVERIFY(p->IsPlay());
-            QVERIFY2(p->GetVideoPosInMs() >= before && p->GetVideoPosInMs() < before + 1700,
-                qPrintable(QString::number(p->GetVideoPosInMs())));
+            // No jump: no further than playing for as long as the wait really took (a busy machine
+            // makes it longer), and a second of the engine's clock.
+            const qint64 now = p->GetVideoPosInMs();
+            QVERIFY2(now >= before && now < before + since.elapsed() + 1000, qPrintable(QString::number(now)));
             QCOMPARE(listener.seeks, QList<qlonglong>());
             return;
         }

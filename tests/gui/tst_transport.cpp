@@ -139,9 +139,9 @@ private Q_SLOTS:
         form->TrackBar1->setSliderDown(true);
         const int held = form->TrackBar1->value();
         const qint64 heldAt = p->GetVideoPosInMs();
-        QTest::qWait(700);
+        // Playback goes on, and the refresh ticks meanwhile, however long the machine takes.
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > heldAt + 700, quorin::test::engineWaitMs);
         QCOMPARE(form->TrackBar1->value(), held);
-        QVERIFY(p->GetVideoPosInMs() > heldAt); // playback went on
         form->TrackBar1->setSliderDown(false);
     }
 

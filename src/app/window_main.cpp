@@ -51,11 +51,12 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(applicationIcon());
         QApplication::setStyle(QStringLiteral("Fusion"));
         quorin::startup::mark("application made");
+        // A logout or a kill closes the window as End does: keep-awake, the lock and the
+        // snapshots are let go as ever. Caught from before the window is built: one that comes
+        // meanwhile waits in its pipe for the loop.
+        quorin::EndSignals endSignals;
         auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
         Form2->keepInstanceLock(lock);
-        // A logout or a kill closes the window as End does: keep-awake, the lock and the
-        // snapshots are let go as ever.
-        quorin::EndSignals endSignals;
         QObject::connect(&endSignals, &quorin::EndSignals::endRequested, Form2.get(), [&Form2] {
             Form2->close();
             QApplication::quit();

@@ -2,6 +2,9 @@
 
 #include <QSocketNotifier>
 
+#include <array>
+#include <iterator>
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -24,14 +27,35 @@ void noteSignal(int signal)
     errno = saved;
 }
 
+// A signal the starting process ignored stays ignored: `nohup quorin FILE` must outlive its
+// terminal, as every program started under nohup does.
+bool ignoredAtStart(int signal)
+{
+    static const auto ignored = [] {
+        std::array<bool, std::size(endSignals)> result{};
+        for (std::size_t i = 0; i < std::size(endSignals); ++i) {
+            struct sigaction current = {};
+            result[i] = ::sigaction(endSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+        }
+        return result;
+    }();
+    for (std::size_t i = 0; i < std::size(endSignals); ++i) {
+        if (endSignals[i] == signal)
+            return ignored[i];
+    }
+    return false;
+}
+
 void setHandler(void (*handler)(int))
 {
     struct sigaction action = {};
     action.sa_handler = handler;
     ::sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : endSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (int signal : endSignals) {
+        if (!ignoredAtStart(signal))
+            ::sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace

@@ -58,6 +58,19 @@ class TestInstance final : public QObject, private InstanceProcesses
     QStringList m_mounted;
 
 private Q_SLOTS:
+    // Whether the process ignores `signal`, as the kernel says.
+    static bool signalIgnored(pid_t pid, int signal)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
+        }
+        return false;
+    }
+
     void initTestCase()
     {
         QVERIFY2(m_x.isConnected(), "needs an X server (DISPLAY)");
@@ -501,6 +514,23 @@ private Q_SLOTS:
         QTRY_COMPARE(screenSaver.calls(connection).size(), 2);
         QVERIFY2(screenSaver.calls(connection).last().startsWith(QLatin1String("UnInhibit(")),
                  qPrintable(screenSaver.calls(connection).join(u'\n')));
+        QCOMPARE(folderEntries(), QStringList());
+    }
+
+    // Started under nohup, the window outlives its terminal: the hang-up its starter ignored stays
+    // ignored, and the other end signals still close it.
+    void startedUnderNohupTheWindowOutlivesItsTerminal()
+    {
+        QProcess *running = start(QStringLiteral("nohup"),
+            {entryProgram(), copyOfVideo(m_work->path(), QStringLiteral("nohup.mp4"))});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        const auto pid = pid_t(running->processId());
+        QVERIFY(signalIgnored(pid, SIGHUP));
+        QVERIFY(!signalIgnored(pid, SIGTERM));
+        ::kill(pid, SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
+        QCOMPARE(running->exitStatus(), QProcess::NormalExit);
         QCOMPARE(folderEntries(), QStringList());
     }
 

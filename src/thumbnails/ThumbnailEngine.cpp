@@ -22,8 +22,12 @@ QStringList ThumbnailEngine::engineOptions()
     // default, the larger part of every pass's wait for its first time report).
     // The engine sets up a sound output for every player it makes, played through or not: the
     // silent one costs nothing, where the desktop's would load its libraries and reach its server.
+    // It also makes a window for every video output, drawn in or not: a top-level one of the
+    // video's size that a desktop flashes in its task bar. No display it may reach, X11 or
+    // Wayland, leaves it none to make, and no window to keep the screen awake for.
     return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio"),
-        QStringLiteral("--aout=adummy"),
+        QStringLiteral("--aout=adummy"), QStringLiteral("--x11-display=:none"),
+        QStringLiteral("--wl-display=quorin-none"), QStringLiteral("--no-disable-screensaver"),
         QStringLiteral("--avcodec-threads=1"), QStringLiteral("--file-caching=0")};
 }
 

@@ -1,5 +1,6 @@
 // The picture preview on the seek bar, with the real pointer, the real engine and the screen.
 #include "TestSupport.h"
+#include "TopLevelWatch.h"
 #include "WindowTestSupport.h"
 #include "XWindowProbe.h"
 #include "window/ChapterTicks.h"
@@ -119,6 +120,39 @@ private Q_SLOTS:
         QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
     }
 
+    // The engine's players make no window of their own: a start, a strip and ten rests on the bar
+    // show no top-level window but the player's own (which a desktop would flash in its task bar).
+    void noWindowButThePlayersOwn()
+    {
+        quorin::test::TopLevelWatch watch;
+        QVERIFY(watch.isConnected());
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction > 0.5, quorin::test::engineWaitMs);
+
+        form->Action3->Execute();
+        QTRY_COMPARE_WITH_TIMEOUT(quorin::test::texts(form->ListView1), quorin::test::tenItems, 20000);
+        for (int i = 0; i < form->ListView1->count(); ++i)
+            QTRY_VERIFY_WITH_TIMEOUT(!form->ListView1->item(i)->icon().isNull(), 20000);
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        quorin::test::XWindowProbe x;
+        QSlider *bar = form->TrackBar1;
+        for (int second = 0; second < 10; ++second) {
+            x.moveTo(bar->winId(), barPoint(bar, 0.05 + 0.1 * second));
+            const QString time = QStringLiteral("00:00:%1").arg(second, 2, 10, QLatin1Char('0'));
+            QTRY_VERIFY_WITH_TIMEOUT(form->SeekPreview1->isVisible() && form->SeekPreview1->time() == time
+                    && !form->SeekPreview1->picture().isNull(),
+                10000);
+        }
+        x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2)); // off the bar for the next test
+        const QList<quorin::test::TopLevelWatch::Window> others = watch.madeByOthersThan(form->winId());
+        QVERIFY2(others.isEmpty(), qPrintable(quorin::test::TopLevelWatch::describe(others)));
+    }
+
     // Three named chapters: the menu lists them with their times, choosing one seeks to its start,
     // the bar marks each start, and the preview names the chapter under the pointer.
     void chaptersAreListedMarkedAndNamed()
@@ -161,7 +195,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         x.moveTo(bar->winId(), point);
         QTRY_VERIFY_WITH_TIMEOUT(form->SeekPreview1->isVisible(), 10000);
-        QCOMPARE(form->SeekPreview1->time(), QStringLiteral("00:00:07 — End"));
+        QTRY_COMPARE(form->SeekPreview1->time(), QStringLiteral("00:00:07 — End"));
         x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2));
     }
 

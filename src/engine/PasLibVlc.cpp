@@ -40,6 +40,9 @@ QStringList TPasLibVlc::standardArguments()
         QStringLiteral("--ignore-config"),
         QStringLiteral("--no-video-title-show"),
         QStringLiteral("--no-snapshot-preview"),
+        // The engine's own messages over the video (a snapshot's file name, for one) would show
+        // private paths over our own notices.
+        QStringLiteral("--no-osd"),
     };
 }
 

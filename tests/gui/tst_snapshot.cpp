@@ -5,7 +5,9 @@
 #include "window/VideoNotice.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -26,6 +28,24 @@ bool near(QColor colour, QColor expected)
 {
     return qAbs(colour.red() - expected.red()) < 50 && qAbs(colour.green() - expected.green()) < 50
         && qAbs(colour.blue() - expected.blue()) < 50;
+}
+
+// The share of the video area, the notice aside, that the screen shows in neither `colour` nor the
+// black of the bars: text that the engine draws over the video, for one.
+double foreignShare(const QWidget *video, const QWidget *notice, QColor colour)
+{
+    QScreen *screen = video->screen() ? video->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = video->mapToGlobal(QPoint(0, 0));
+    const QImage image = screen->grabWindow(0, origin.x(), origin.y(), video->width(), video->height()).toImage();
+    const QRect aside = notice->isVisible() ? notice->geometry().adjusted(-4, -4, 4, 4) : QRect();
+    qint64 foreign = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            foreign += !aside.contains(x, y) && !near(pixel, colour) && !near(pixel, Qt::black);
+        }
+    }
+    return image.isNull() ? 1.0 : double(foreign) / double(image.width() * image.height());
 }
 
 } // namespace
@@ -71,6 +91,13 @@ private Q_SLOTS:
         QCOMPARE(picture.size(), QSize(320, 180));
         QVERIFY2(near(picture.pixelColor(160, 90), Qt::red), qPrintable(picture.pixelColor(160, 90).name()));
         QCOMPARE(form->windowTitle(), QStringLiteral("chapters.mkv")); // the caption untouched
+        // Our notice is the only text over the video: the engine spells nothing of its own there
+        // (it would show the file it wrote for a few seconds).
+        for (int look = 0; look < 5; ++look) {
+            const double foreign = foreignShare(player, form->Notice1, Qt::red);
+            QVERIFY2(foreign < 0.003, qPrintable(QString::number(foreign)));
+            QTest::qWait(100);
+        }
 
         // Paused in the third (blue) one, twice at the same time: two files.
         form->MenuItem7Click();

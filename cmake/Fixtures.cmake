@@ -70,6 +70,68 @@ foreach(_container mkv ts webm avi ogv)
     VERBATIM)
   list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/tenths.${_container})
 endforeach()
+# A film as people keep it, two minutes long: H.264 with B-frames and a keyframe every 2 s, AAC
+# sound, four named chapters and a subtitle track in Matroska; the same with a second sound track.
+# Its pictures carry their time: the ten colours, colour k around k x 12 s (changes half-way
+# between, on keyframes), so that the keyframe at or before each tenth shows that tenth's colour.
+set(_film_graph "")
+set(_film_segments "")
+set(_k 0)
+foreach(_colour IN LISTS QUORIN_TENTH_COLOURS)
+  set(_seconds 12)
+  if(_k EQUAL 0)
+    set(_seconds 6)
+  elseif(_k EQUAL 9)
+    set(_seconds 18)
+  endif()
+  string(APPEND _film_graph "color=c=${_colour}:s=320x180:r=25:d=${_seconds}[c${_k}];")
+  string(APPEND _film_segments "[c${_k}]")
+  math(EXPR _k "${_k} + 1")
+endforeach()
+string(APPEND _film_graph "${_film_segments}concat=n=10:v=1:a=0[v]")
+file(WRITE ${QUORIN_FIXTURE_DIR}/film-chapters.txt.in ";FFMETADATA1
+title=A Film
+[CHAPTER]
+TIMEBASE=1/1000
+START=0
+END=30000
+title=Opening
+[CHAPTER]
+TIMEBASE=1/1000
+START=30000
+END=60000
+title=The Road
+[CHAPTER]
+TIMEBASE=1/1000
+START=60000
+END=90000
+title=Storm
+[CHAPTER]
+TIMEBASE=1/1000
+START=90000
+END=120000
+title=Home Again
+")
+configure_file(${QUORIN_FIXTURE_DIR}/film-chapters.txt.in ${QUORIN_FIXTURE_DIR}/film-chapters.txt COPYONLY)
+file(WRITE ${QUORIN_FIXTURE_DIR}/film.srt.in "1\n00:00:01,000 --> 00:00:04,000\nHello\n\n2\n00:01:00,000 --> 00:01:03,000\nHalf-way\n")
+configure_file(${QUORIN_FIXTURE_DIR}/film.srt.in ${QUORIN_FIXTURE_DIR}/film-subtitles.srt COPYONLY)
+# (The graph goes into each command itself: a list would split it at its semicolons.)
+set(_film_inputs -f lavfi -i sine=frequency=440:sample_rate=48000:duration=120
+                 -f lavfi -i sine=frequency=660:sample_rate=48000:duration=120
+                 -i ${QUORIN_FIXTURE_DIR}/film-chapters.txt -i ${QUORIN_FIXTURE_DIR}/film-subtitles.srt)
+set(_film_codecs -c:v libx264 -preset ultrafast -x264-params bframes=3:b-adapt=0 -pix_fmt yuv420p
+                 -g 50 -keyint_min 50 -sc_threshold 0 -c:a aac -b:a 48k -c:s srt -map_metadata 2 -map_chapters 2)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/film.mkv
+  COMMAND ${_ff} -filter_complex "${_film_graph}" ${_film_inputs} -map [v] -map 0:a -map 3:s ${_film_codecs} ${QUORIN_FIXTURE_DIR}/film.mkv
+  DEPENDS ${QUORIN_FIXTURE_DIR}/film-chapters.txt ${QUORIN_FIXTURE_DIR}/film-subtitles.srt
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/film-two-sounds.mkv
+  COMMAND ${_ff} -filter_complex "${_film_graph}" ${_film_inputs} -map [v] -map 0:a -map 1:a -map 3:s ${_film_codecs}
+                 -metadata:s:a:0 language=eng -metadata:s:a:1 language=fra ${QUORIN_FIXTURE_DIR}/film-two-sounds.mkv
+  DEPENDS ${QUORIN_FIXTURE_DIR}/film-chapters.txt ${QUORIN_FIXTURE_DIR}/film-subtitles.srt
+  VERBATIM)
+list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/film.mkv ${QUORIN_FIXTURE_DIR}/film-two-sounds.mkv)
+
 # Subtitles in the user's usual form: a line a second, on screen for the whole clip (a track chosen
 # while playing shows from its next line on).
 set(_srt "")

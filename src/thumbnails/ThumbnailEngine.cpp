@@ -25,7 +25,9 @@ QStringList ThumbnailEngine::engineOptions()
     // It also makes a window for every video output, drawn in or not: a top-level one of the
     // video's size that a desktop flashes in its task bar. No display it may reach, X11 or
     // Wayland, leaves it none to make, and no window to keep the screen awake for.
+    // Subtitles, the media's own or a file beside it, are no part of a picture.
     return {QStringLiteral("--quiet"), QStringLiteral("--vout=dummy"), QStringLiteral("--no-audio"),
+        QStringLiteral("--no-spu"), QStringLiteral("--no-sub-autodetect-file"),
         QStringLiteral("--aout=adummy"), QStringLiteral("--x11-display=:none"),
         QStringLiteral("--wl-display=quorin-none"), QStringLiteral("--no-disable-screensaver"),
         QStringLiteral("--avcodec-threads=1"), QStringLiteral("--file-caching=0")};

@@ -159,6 +159,7 @@ void ThumbnailRun::operator()(BackgroundTask &task)
         }
     }
     m_lengthMs = m_hasVideo ? libvlc_media_player_get_length(first.player) : 0;
+    m_withSound = m_hasVideo && libvlc_media_player_get_chapter_count(first.player) > 0;
     m_seekable = m_lengthMs > 0 && libvlc_media_player_is_seekable(first.player) != 0;
 
     // With more than the first picture to take, each player takes every other pass on a thread of
@@ -253,6 +254,11 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
     // Both players' threads read the options: never a detaching (writing) walk.
     for (const QByteArray &option : std::as_const(m_mediaOptions))
         libvlc_media_add_option(lane.media->MD(), option.constData());
+    // The engine's Matroska reader, started past the beginning of a film with chapters whose sound
+    // is not decoded, never lets its pictures out ("buffer deadlock prevented"): such a film's
+    // passes decode its sound as well. It costs little; sound off is kept for the rest.
+    if (m_withSound)
+        libvlc_media_add_option(lane.media->MD(), ":audio");
     if (startSeconds > 0) {
         libvlc_media_add_option(lane.media->MD(),
             QByteArrayLiteral(":start-time=").append(QByteArray::number(startSeconds, 'f', 3)).constData());

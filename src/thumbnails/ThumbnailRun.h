@@ -78,6 +78,8 @@ private:
     // What the first pass found out, for every pass.
     qint64 m_lengthMs = 0;
     bool m_hasVideo = false;
+    // The passes decode the sound too (into the silent output): see openAt.
+    bool m_withSound = false;
     bool m_seekable = false;
     // The pass whose picture is taken and handed over next.
     std::atomic<int> m_turn {0};

@@ -53,12 +53,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("mayLandAfter");
         QTest::addColumn<bool>("lastKeyframeEarly");
-        QTest::newRow("MP4") << "tenths.mp4" << false << false;
-        QTest::newRow("Matroska") << "tenths.mkv" << false << true;
-        QTest::newRow("WebM") << "tenths.webm" << false << true;
-        QTest::newRow("AVI") << "tenths.avi" << false << false;
-        QTest::newRow("MPEG-TS") << "tenths.ts" << true << false;
-        QTest::newRow("Ogg") << "tenths.ogv" << false << true;
+        QTest::addColumn<qint64>("tenthMs"); // how long each colour lasts
+        QTest::newRow("MP4") << "tenths.mp4" << false << false << 1000LL;
+        QTest::newRow("Matroska") << "tenths.mkv" << false << true << 1000LL;
+        QTest::newRow("WebM") << "tenths.webm" << false << true << 1000LL;
+        QTest::newRow("AVI") << "tenths.avi" << false << false << 1000LL;
+        QTest::newRow("MPEG-TS") << "tenths.ts" << true << false << 1000LL;
+        QTest::newRow("Ogg") << "tenths.ogv" << false << true << 1000LL;
+        // A film as people keep it: chapters, sound, subtitles and B-frames in Matroska.
+        QTest::newRow("Matroska film") << "film.mkv" << false << false << 12000LL;
     }
 
     void everyContainerShowsTheKeyframeOfEachRest()
@@ -66,6 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, mayLandAfter);
         QFETCH(bool, lastKeyframeEarly);
+        QFETCH(qint64, tenthMs);
         ThumbnailEngine engine;
         QTemporaryDir folder;
         PreviewPictures pictures(engine, folder.path());
@@ -74,15 +78,16 @@ private Q_SLOTS:
         pictures.prepare();
         // Forward, within the same tenth's part, back to the start, past the last keyframe, and back.
         const QList<qint64> rests {1200, 4300, 4700, 700, 9300, 2200, 6000};
-        for (const qint64 ms : rests) {
+        for (const qint64 rest : rests) {
+            const qint64 ms = rest * tenthMs / 1000;
             const int before = int(ready.count());
             pictures.request(ms);
             QTRY_VERIFY_WITH_TIMEOUT(ready.count() > before, 15000);
             QCOMPARE(ready.last().at(0).toLongLong(), ms);
-            const int tenth = int((ms + 500) / 1000);
+            const int tenth = int((ms + tenthMs / 2) / tenthMs);
             const int shown = tenthShown(ready.last().at(1).value<QImage>());
             const bool after = mayLandAfter && tenth < 9 && shown == tenth + 1;
-            const bool early = lastKeyframeEarly && ms > 8500 && shown == tenth - 1;
+            const bool early = lastKeyframeEarly && rest > 8500 && shown == tenth - 1;
             QVERIFY2(shown == tenth || after || early,
                 qPrintable(QStringLiteral("%1 ms shows tenth %2, not %3").arg(ms).arg(shown).arg(tenth)));
         }

@@ -135,6 +135,10 @@ private Q_SLOTS:
         QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false << false;
         QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false << false;
         QTest::newRow("Ogg") << "tenths.ogv" << false << fast << false << true << false;
+        // Films as people keep them: chapters, sound (one track or two), subtitles and B-frames.
+        QTest::newRow("Matroska film") << "film.mkv" << false << fast << false << false << false;
+        QTest::newRow("Matroska film, two sound tracks") << "film-two-sounds.mkv" << false << fast << false << false
+                                                         << false;
     }
 
     void videoGivesTenPicturesOfTheirOwnTenths()

@@ -7,9 +7,34 @@
 
 #include <cmath>
 
+namespace {
+
+// A number typed past the top becomes the top, as it is typed: "150" gives 100, not the "15" left
+// when the box refuses the last digit.
+class ClampingSpinBox final : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &input, int &pos) const override
+    {
+        bool isNumber = false;
+        const qlonglong typed = locale().toLongLong(input.trimmed(), &isNumber);
+        if (isNumber && typed > maximum()) {
+            input = locale().toString(maximum());
+            pos = int(input.size());
+            return QValidator::Acceptable;
+        }
+        return QSpinBox::validate(input, pos);
+    }
+};
+
+} // namespace
+
 TComboTrackBar::TComboTrackBar(QWidget *parent)
     : QWidget(parent)
-    , m_editor(new QSpinBox(this))
+    , m_editor(new ClampingSpinBox(this))
     , m_dropDown(new QToolButton(this))
     , m_popup(new QWidget(this, Qt::Popup))
     , m_slider(new QSlider(Qt::Horizontal, m_popup))

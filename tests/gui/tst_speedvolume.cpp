@@ -6,6 +6,8 @@
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QSpinBox>
+#include <QUrl>
 #include <QDBusConnection>
 
 #include <memory>
@@ -86,6 +88,66 @@ private Q_SLOTS:
         QTRY_COMPARE(form->FmxPasLibVlcPlayer1->GetAudioVolume(), 62);
         form->ComboTrackBar1->setValue(100);
         QTRY_COMPARE(form->FmxPasLibVlcPlayer1->GetAudioVolume(), 100);
+    }
+
+    // Mute silences the sound with the volume control left where it is; what plays next stays
+    // muted until Mute is chosen again, and then plays at the same volume.
+    void muteSilencesWithoutMovingTheVolume()
+    {
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QVERIFY(!form->MuteItem->isChecked());
+        QVERIFY(form->PopupMenu1->actions().contains(form->MuteItem));
+        QVERIFY(!player->GetAudioMute());
+
+        form->MuteItem->trigger();
+        QVERIFY(form->MuteItem->isChecked());
+        QTRY_VERIFY(player->GetAudioMute());
+        QCOMPARE(form->ComboTrackBar1->Value(), 100.0);
+        QCOMPARE(player->GetAudioVolume(), 100);
+
+        form->filename = fixture(QStringLiteral("audio.m4a"));
+        form->PlayFilename();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            quorin::test::currentMrl(player->PlayerHandle()), QUrl::fromLocalFile(form->filename).toString(QUrl::FullyEncoded),
+            quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY(player->GetAudioMute());
+
+        form->MuteItem->trigger();
+        QVERIFY(!form->MuteItem->isChecked());
+        QTRY_VERIFY(!player->GetAudioMute());
+        QCOMPARE(player->GetAudioVolume(), 100);
+    }
+
+    // Typed into the box and taken with Enter: a number past the top is the top, never a number
+    // with a digit lost.
+    void typedVolumeIsClampedToTheRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("volume");
+        QTest::newRow("in range") << "35" << 35;
+        QTest::newRow("past the top") << "150" << 100;
+        QTest::newRow("far past it") << "99999" << 100;
+    }
+
+    void typedVolumeIsClampedToTheRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, volume);
+        auto form = openWindow({fixture(QStringLiteral("video.mp4"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        form->ComboTrackBar1->setValue(50);
+        QSpinBox *box = form->ComboTrackBar1->editor();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(form->ComboTrackBar1->Value(), double(volume));
+        QTRY_COMPARE(form->FmxPasLibVlcPlayer1->GetAudioVolume(), volume);
     }
 
     void screenStaysAwakeExactlyWhilePlaying()

@@ -497,6 +497,39 @@ void TFmxPasLibVlcPlayer::SetAudioVolume(int volumeLevel)
         libvlc_audio_set_volume(m_player.get(), volumeLevel);
 }
 
+int TFmxPasLibVlcPlayer::GetAudioDelay() const
+{
+    return m_player ? int(libvlc_audio_get_delay(m_player.get()) / 1000) : 0;
+}
+
+void TFmxPasLibVlcPlayer::SetAudioDelay(int ms)
+{
+    if (m_player)
+        libvlc_audio_set_delay(m_player.get(), int64_t(ms) * 1000);
+}
+
+int TFmxPasLibVlcPlayer::GetSubtitleDelay() const
+{
+    return m_player ? int(libvlc_video_get_spu_delay(m_player.get()) / 1000) : 0;
+}
+
+void TFmxPasLibVlcPlayer::SetSubtitleDelay(int ms)
+{
+    if (m_player)
+        libvlc_video_set_spu_delay(m_player.get(), int64_t(ms) * 1000);
+}
+
+bool TFmxPasLibVlcPlayer::GetAudioMute() const
+{
+    return m_player && libvlc_audio_get_mute(m_player.get()) == 1;
+}
+
+void TFmxPasLibVlcPlayer::SetAudioMute(bool mute)
+{
+    if (m_player)
+        libvlc_audio_set_mute(m_player.get(), mute ? 1 : 0);
+}
+
 QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::AudioTracks() const
 {
     return m_lane->isBusy() ? QList<quorin::EngineTrack>() : quorin::audioTracks(m_player.get());

@@ -105,6 +105,15 @@ public:
     void SetPlayRate(int rate);
     int GetAudioVolume() const;
     void SetAudioVolume(int volumeLevel);
+    // The delay of the sound and of the subtitles against the picture, in ms (positive: later),
+    // for the media that plays; 0 without one.
+    int GetAudioDelay() const;
+    void SetAudioDelay(int ms);
+    int GetSubtitleDelay() const;
+    void SetSubtitleDelay(int ms);
+    // Whether the sound output is muted; false without one.
+    bool GetAudioMute() const;
+    void SetAudioMute(bool mute);
 
     // The media's audio and subtitle tracks (the engine's "disable" entry left out) and the current
     // one of each, quorin::noTrack for none. Nothing while new media is taking the old one's place.

@@ -22,8 +22,15 @@ void TForm2::ComboTrackBar1Change()
     FmxPasLibVlcPlayer1->SetAudioVolume(static_cast<int>(std::nearbyint(ComboTrackBar1->Value())));
 }
 
+void TForm2::MuteClick()
+{
+    FmxPasLibVlcPlayer1->SetAudioMute(MuteItem->isChecked());
+}
+
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying()
 {
+    // Each media's sound output starts as the engine's default: the choice goes on.
+    FmxPasLibVlcPlayer1->SetAudioMute(MuteItem->isChecked());
     m_keepAwake->request();
     addWaitingSubtitle();
 }

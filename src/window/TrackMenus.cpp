@@ -63,6 +63,47 @@ void TrackMenus::mediaOpening()
 {
     m_fileNames.clear();
     m_fileNameToCome.clear();
+    m_audioDelayMs = 0;
+    m_subtitleDelayMs = 0;
+}
+
+QString TrackMenus::delayText(int ms)
+{
+    return QStringLiteral("Delay: %1%2 s").arg(ms > 0 ? QStringLiteral("+") : QString()).arg(ms / 1000.0, 0, 'f', 1);
+}
+
+int TrackMenus::changeDelay(bool subtitles, int changeMs)
+{
+    int &delay = subtitles ? m_subtitleDelayMs : m_audioDelayMs;
+    // A minute either way is more than any film is out of step.
+    delay = changeMs == 0 ? 0 : qBound(-60000, delay + changeMs, 60000);
+    QMenu *menu = subtitles ? m_subtitles : m_audio;
+    if (QAction *shown = menu->findChild<QAction *>(subtitles ? QStringLiteral("SubtitleDelay") : QStringLiteral("AudioDelay")))
+        shown->setText(delayText(delay));
+    return delay;
+}
+
+void TrackMenus::addDelayEntries(QMenu *menu, bool subtitles, const std::function<void(bool, int)> &delay)
+{
+    menu->addSeparator();
+    const QString kind = subtitles ? QStringLiteral("Subtitle") : QStringLiteral("Audio");
+    QAction *shown = menu->addAction(delayText(delayMs(subtitles)));
+    shown->setObjectName(kind + QStringLiteral("Delay"));
+    shown->setEnabled(false);
+    const struct {
+        const char *name;
+        QString text;
+        int changeMs;
+    } steps[] = {
+        {"Later", QStringLiteral("Later by 0.1 s"), delayStepMs},
+        {"Earlier", QStringLiteral("Earlier by 0.1 s"), -delayStepMs},
+        {"NoDelay", QStringLiteral("No delay"), 0},
+    };
+    for (const auto &step : steps) {
+        QAction *entry = menu->addAction(step.text);
+        entry->setObjectName(kind + QString::fromLatin1(step.name));
+        QObject::connect(entry, &QAction::triggered, menu, [delay, subtitles, change = step.changeMs] { delay(subtitles, change); });
+    }
 }
 
 void TrackMenus::subtitleFileAdded(const QString &path)
@@ -123,4 +164,9 @@ void TrackMenus::fill(const QList<quorin::EngineTrack> &audioTracks, int current
     file->setObjectName(QStringLiteral("SubtitleFile"));
     file->setEnabled(canAddSubtitleFile);
     QObject::connect(file, &QAction::triggered, m_subtitles, choices.subtitleFile);
+    // Out of step: the subtitles or the sound later or earlier, with the delay shown.
+    if (choices.delay && !subtitleTracks.isEmpty())
+        addDelayEntries(m_subtitles, true, choices.delay);
+    if (choices.delay && !audioTracks.isEmpty())
+        addDelayEntries(m_audio, false, choices.delay);
 }

@@ -21,7 +21,11 @@ public:
         std::function<void(int)> audio;
         std::function<void(int)> subtitle;
         std::function<void()> subtitleFile;
+        // A delay entry: of the subtitles or of the sound, by `changeMs` (0: back to none).
+        std::function<void(bool subtitles, int changeMs)> delay;
     };
+    // The steps of the delay entries.
+    static constexpr int delayStepMs = 100;
 
     TrackMenus(QMenu *audio, QMenu *subtitles);
 
@@ -38,8 +42,15 @@ public:
         const QList<quorin::EngineTrack> &subtitleTracks, int currentSubtitle, bool canAddSubtitleFile,
         const Choices &choices);
 
-    // A new media opens: the names of the files added to the last one no longer apply.
+    // A new media opens: the names of the files added to the last one, and the delays chosen for
+    // it, no longer apply.
     void mediaOpening();
+    // Changes the subtitles' or the sound's delay by `changeMs` (0: back to none) and shows it;
+    // returns the delay now, in ms.
+    int changeDelay(bool subtitles, int changeMs);
+    int delayMs(bool subtitles) const { return subtitles ? m_subtitleDelayMs : m_audioDelayMs; }
+    // "Delay: +0.3 s".
+    static QString delayText(int ms);
     // `path` was just added to the media: the next subtitle track to come is named after it.
     void subtitleFileAdded(const QString &path);
     void subtitleTrackAdded(int id);
@@ -50,8 +61,12 @@ public:
     QString takeSubtitleFor(const QString &film);
 
 private:
+    void addDelayEntries(QMenu *menu, bool subtitles, const std::function<void(bool, int)> &delay);
+
     QMenu *m_audio;
     QMenu *m_subtitles;
+    int m_audioDelayMs = 0;
+    int m_subtitleDelayMs = 0;
     bool m_refreshQueued = false;
     QHash<int, QString> m_fileNames;
     QString m_fileNameToCome;

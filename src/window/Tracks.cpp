@@ -18,6 +18,7 @@ void TForm2::RefreshTrackMenus()
             [this](int id) { guarded([this, id] { AudioTrackClick(id); }); },
             [this](int id) { guarded([this, id] { SubtitleTrackClick(id); }); },
             [this] { guarded([this] { SubtitleFileClick(); }); },
+            [this](bool subtitles, int changeMs) { guarded([this, subtitles, changeMs] { DelayClick(subtitles, changeMs); }); },
         });
     addWaitingSubtitle();
     // The tracks tell whether a picture comes; the chapters are known by then.
@@ -30,6 +31,15 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged()
     // An opening media reports each of its tracks on its own: the menus are made once for them all.
     if (m_trackMenus->queueRefresh())
         quorin::forceQueueStep(this, [this] { guarded([this] { RefreshTrackMenus(); }); });
+}
+
+void TForm2::DelayClick(bool subtitles, int changeMs)
+{
+    const int ms = m_trackMenus->changeDelay(subtitles, changeMs);
+    if (subtitles)
+        FmxPasLibVlcPlayer1->SetSubtitleDelay(ms);
+    else
+        FmxPasLibVlcPlayer1->SetAudioDelay(ms);
 }
 
 void TForm2::AudioTrackClick(int id)

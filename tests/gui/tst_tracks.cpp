@@ -100,6 +100,43 @@ private Q_SLOTS:
         QCOMPARE(checkedEntry(form->SubtitlesMenu), QStringLiteral("Off"));
     }
 
+    // Subtitles or sound out of step: each is put later or earlier by 0.1 s, or back to none, with
+    // the delay shown in its menu; a new source starts with none.
+    void subtitlesAndSoundAreDelayed()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tracks.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+        const auto entry = [&form](const char *name) {
+            return form->findChild<QAction *>(QString::fromLatin1(name));
+        };
+        QVERIFY(entry("SubtitleDelay") && entry("AudioDelay"));
+        QCOMPARE(entry("SubtitleDelay")->text(), QStringLiteral("Delay: 0.0 s"));
+        entryContaining(form->SubtitlesMenu, QStringLiteral("German"))->trigger();
+        for (int i = 0; i < 5; ++i)
+            entry("SubtitleLater")->trigger();
+        QCOMPARE(entry("SubtitleDelay")->text(), QStringLiteral("Delay: +0.5 s"));
+        QCOMPARE(player->GetSubtitleDelay(), 500);
+        for (int i = 0; i < 3; ++i)
+            entry("AudioEarlier")->trigger();
+        QCOMPARE(entry("AudioDelay")->text(), QStringLiteral("Delay: -0.3 s"));
+        QCOMPARE(player->GetAudioDelay(), -300);
+        entry("SubtitleNoDelay")->trigger();
+        QCOMPARE(entry("SubtitleDelay")->text(), QStringLiteral("Delay: 0.0 s"));
+        QCOMPARE(player->GetSubtitleDelay(), 0);
+        QCOMPARE(player->GetAudioDelay(), -300);
+
+        // The same film opened anew: both back to none.
+        form->filename = fixture(QStringLiteral("tracks.mkv"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(entry("AudioDelay") && entry("AudioDelay")->text() == QStringLiteral("Delay: 0.0 s"),
+            quorin::test::engineWaitMs);
+        QCOMPARE(player->GetAudioDelay(), 0);
+    }
+
     void listsTheTracksOfAFilmAndChoosesAmongThem()
     {
         auto form = openWindow({fixture(QStringLiteral("tracks.mkv"))});

@@ -44,13 +44,32 @@ void ChapterList::show(const QList<quorin::EngineChapter> &chapters, int current
     m_ticks->setTicks(starts, lengthMs);
     if (!same) {
         m_menu->clear();
+        m_entries.clear();
+        m_previous = nullptr;
+        m_next = nullptr;
         qDeleteAll(m_menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
+    }
+    if (!same && !chapters.isEmpty()) {
+        m_previous = m_menu->addAction(QStringLiteral("Previous chapter"));
+        m_previous->setObjectName(QStringLiteral("PreviousChapter"));
+        QObject::connect(m_previous, &QAction::triggered, m_menu, [this, choose] {
+            if (m_current > 0)
+                choose(m_current - 1);
+        });
+        m_next = m_menu->addAction(QStringLiteral("Next chapter"));
+        m_next->setObjectName(QStringLiteral("NextChapter"));
+        QObject::connect(m_next, &QAction::triggered, m_menu, [this, choose] {
+            if (m_current + 1 < m_chapters.size())
+                choose(m_current + 1);
+        });
+        m_menu->addSeparator();
         auto *group = new QActionGroup(m_menu);
         for (int i = 0; i < chapters.size(); ++i) {
             QAction *entry = m_menu->addAction(entryText(i, chapters.at(i)));
             entry->setCheckable(true);
             entry->setActionGroup(group);
             QObject::connect(entry, &QAction::triggered, m_menu, [choose, i] { choose(i); });
+            m_entries << entry;
         }
     }
     m_menu->setEnabled(!chapters.isEmpty());
@@ -59,9 +78,13 @@ void ChapterList::show(const QList<quorin::EngineChapter> &chapters, int current
 
 void ChapterList::setCurrent(int index)
 {
-    const QList<QAction *> entries = m_menu->actions();
-    for (int i = 0; i < entries.size(); ++i)
-        entries.at(i)->setChecked(i == index);
+    m_current = index;
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries.at(i)->setChecked(i == index);
+    if (m_previous)
+        m_previous->setEnabled(index > 0);
+    if (m_next)
+        m_next->setEnabled(index >= 0 && index + 1 < m_entries.size());
 }
 
 QString ChapterList::nameAt(qint64 ms) const

@@ -7,8 +7,9 @@
 class ChapterTicks;
 class QMenu;
 
-// The media's chapters as the window shows them: the Chapters menu (its entries, the current one
-// checked, disabled with none), the ticks on the seek bar, and the chapter at a point of the bar.
+// The media's chapters as the window shows them: the Chapters menu (previous and next chapter at its
+// top, then its entries, the current one checked, disabled with none), the ticks on the seek bar,
+// and the chapter at a point of the bar.
 class ChapterList final
 {
     Q_DISABLE_COPY_MOVE(ChapterList)
@@ -19,7 +20,8 @@ public:
     // "01 Intro — 00:00:00"; "Chapter 3 — 00:05:00" for one without a name.
     static QString entryText(int index, const quorin::EngineChapter &chapter);
 
-    // Shows `chapters` of media `lengthMs` long, `current` checked; `choose` runs with an index.
+    // Shows `chapters` of media `lengthMs` long, `current` checked; `choose` runs with an index
+    // (also for the previous and the next chapter).
     void show(const QList<quorin::EngineChapter> &chapters, int current, qint64 lengthMs,
         const std::function<void(int)> &choose);
     void setCurrent(int index);
@@ -29,6 +31,10 @@ public:
 
 private:
     QMenu *m_menu;
+    QAction *m_previous = nullptr;
+    QAction *m_next = nullptr;
+    QList<QAction *> m_entries;
+    int m_current = -1;
     ChapterTicks *m_ticks;
     QList<quorin::EngineChapter> m_chapters;
     qint64 m_lengthMs = 0;

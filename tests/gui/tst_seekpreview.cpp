@@ -161,18 +161,37 @@ private Q_SLOTS:
         QVERIFY(form);
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
         QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        // The chapters' entries, after the steps to the previous and the next one.
         const auto entries = [&form] {
             QStringList texts;
-            for (const QAction *entry : form->ChaptersMenu->actions())
-                texts << (entry->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + entry->text();
+            for (const QAction *entry : form->ChaptersMenu->actions()) {
+                if (entry->isCheckable())
+                    texts << (entry->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + entry->text();
+            }
             return texts;
         };
         QTRY_COMPARE_WITH_TIMEOUT(entries(),
             QStringList({"[x] 01 Intro — 00:00:00", "[ ] 02 Middle — 00:00:03", "[ ] 03 End — 00:00:06"}),
             quorin::test::engineWaitMs);
         QVERIFY(form->ChaptersMenu->isEnabled());
+        const QList<QAction *> all = form->ChaptersMenu->actions();
+        QCOMPARE(all.at(0)->text(), QStringLiteral("Previous chapter"));
+        QCOMPARE(all.at(1)->text(), QStringLiteral("Next chapter"));
+        QVERIFY(all.at(2)->isSeparator());
+        QVERIFY(!all.at(0)->isEnabled() && all.at(1)->isEnabled());
 
-        form->ChaptersMenu->actions().at(1)->trigger();
+        // Next chapter: from the first to the second.
+        all.at(1)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() >= 3000 && player->GetVideoPosInMs() < 6000,
+            quorin::test::engineWaitMs);
+        QTRY_COMPARE(entries().at(1), QStringLiteral("[x] 02 Middle — 00:00:03"));
+        QVERIFY(all.at(0)->isEnabled() && all.at(1)->isEnabled());
+        // The last one by its entry; there Next chapter goes no further, Previous chapter goes back.
+        all.at(5)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() >= 6000, quorin::test::engineWaitMs);
+        QTRY_COMPARE(entries().at(2), QStringLiteral("[x] 03 End — 00:00:06"));
+        QVERIFY(!all.at(1)->isEnabled());
+        all.at(0)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() >= 3000 && player->GetVideoPosInMs() < 6000,
             quorin::test::engineWaitMs);
         QTRY_COMPARE(entries().at(1), QStringLiteral("[x] 02 Middle — 00:00:03"));

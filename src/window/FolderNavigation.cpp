@@ -20,6 +20,23 @@ FolderNavigation::FolderNavigation(QAction *next, QAction *previous)
 
 void FolderNavigation::sourceOpening(const QString &source)
 {
+    if (!m_dropped.isEmpty()) {
+        const qsizetype next = std::exchange(m_droppedNext, -1);
+        if (next >= 0 && next < m_dropped.size() && m_dropped.at(next) == source) {
+            m_stepTarget.clear();
+            m_droppedAt = next;
+            const quorin::FolderNeighbours around {next > 0 ? m_dropped.at(next - 1) : QString(),
+                next + 1 < m_dropped.size() ? m_dropped.at(next + 1) : QString()};
+            m_neighbours = around;
+            m_next->setEnabled(!around.next.isEmpty());
+            m_previous->setEnabled(!around.previous.isEmpty());
+            return;
+        }
+        // Opened another way: the folder's steps again.
+        m_dropped.clear();
+        m_droppedAt = -1;
+        m_folder.clear();
+    }
     if (!m_stepTarget.isEmpty()) {
         m_file = std::exchange(m_stepTarget, {});
     } else if (quorin::isAddress(source)) {
@@ -54,6 +71,25 @@ void FolderNavigation::steppedTo(const QString &file)
 {
     m_stepTarget = file;
     m_file = file;
+    if (!m_dropped.isEmpty())
+        m_droppedNext = file == m_neighbours.next ? m_droppedAt + 1 : m_droppedAt - 1;
+}
+
+void FolderNavigation::useDropped(const QStringList &files)
+{
+    const bool wasInUse = !m_dropped.isEmpty();
+    m_dropped = files.size() > 1 ? files : QStringList();
+    m_droppedAt = -1;
+    m_droppedNext = m_dropped.isEmpty() ? -1 : 0;
+    if (m_dropped.isEmpty() && !wasInUse)
+        return;
+    // The folder is listed anew when its steps are in use again.
+    m_listing.cancel();
+    m_settle.stop();
+    if (!m_watch.directories().isEmpty())
+        m_watch.removePaths(m_watch.directories());
+    m_folder.clear();
+    m_names.clear();
 }
 
 void FolderNavigation::listFolder()

@@ -27,6 +27,9 @@ public:
     void sourceOpening(const QString &source);
     // A step goes to `file`: the source that opens next comes from it.
     void steppedTo(const QString &file);
+    // Files dropped together: the first opens next, and the steps go through them in the order
+    // dropped, in place of the folder's, until a source is opened another way.
+    void useDropped(const QStringList &files);
     const quorin::FolderNeighbours &neighbours() const { return m_neighbours; }
     // The folder's listing is being read.
     bool isListing() const { return m_listing.isPending(); }
@@ -39,6 +42,9 @@ private:
     QAction *m_previous;
     QString m_file;
     QString m_stepTarget;
+    QStringList m_dropped; // the files dropped together, while their steps are the ones in use
+    qsizetype m_droppedAt = -1; // which of them opened last
+    qsizetype m_droppedNext = -1; // which of them opens next (a step, or the first after the drop)
     QString m_folder;
     QStringList m_names; // the folder's playable files, in order, as last listed
     quorin::FolderNeighbours m_neighbours;

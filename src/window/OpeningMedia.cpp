@@ -2,6 +2,8 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/ProfileString.h"
 #include "platform/SourceNames.h"
+#include "window/FolderNavigation.h"
+#include "window/OpenAddressDialog.h"
 #include "window/TForm2.h"
 #include "window/TrackMenus.h"
 
@@ -97,13 +99,21 @@ void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
         return;
     }
     const QString dropped = !files.isEmpty() ? files.constFirst() : data && data->hasText() ? data->text() : QString();
+    // The other files dropped with it are the next ones to step to.
+    if (!dropped.isEmpty() && !quorin::isSourceTooLong(dropped))
+        m_folder->useDropped(files);
+    openAsDropped(dropped, subtitle);
+}
+
+void TForm2::openAsDropped(const QString &source, const QString &subtitle)
+{
     // A text too long to open is not taken at all.
-    if (quorin::isSourceTooLong(dropped)) {
+    if (quorin::isSourceTooLong(source)) {
         qWarning("quorin: a dropped text of %lld characters is not opened: it is longer than 1 MiB",
-            static_cast<long long>(dropped.size()));
+            static_cast<long long>(source.size()));
         return;
     }
-    filename = dropped;
+    filename = source;
     // An empty name is nothing usable: the playback goes on untouched.
     if (filename.isEmpty())
         return;
@@ -112,4 +122,15 @@ void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
     m_trackMenus->addWhenPlaying(filename, subtitle);
     // Opened after the drop has returned to the platform, which may otherwise wait on a slow source.
     quorin::forceQueueStep(this, [this] { guarded([this] { PlayFilename(); }); });
+}
+
+void TForm2::OpenAddressClick()
+{
+    if (!OpenAddressDialog1) {
+        OpenAddressDialog1 = new OpenAddressDialog(this);
+        // What is typed opens as a drop of that text would: a person's own choice.
+        connect(OpenAddressDialog1, &QDialog::accepted, this,
+            [this] { guarded([this] { openAsDropped(OpenAddressDialog1->address(), {}); }); });
+    }
+    OpenAddressDialog1->start();
 }

@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "XWindowProbe.h"
+#include "LoopbackHttpServer.h"
+#include "window/OpenAddressDialog.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "window/TSwitch.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -123,15 +126,15 @@ private Q_SLOTS:
         for (const QAction *menu : form->menuBar()->actions())
             titles << menu->text();
         QCOMPARE(titles, QStringList({"File", "Edit", "Window", "Panel", "Audio", "Subtitles", "Chapters"}));
-        QCOMPARE(entries(form->MenuItem1), QStringList({"Open", "-", "End"}));
+        QCOMPARE(entries(form->MenuItem1), QStringList({"Open", "Open address…", "-", "End"}));
         QCOMPARE(entries(form->MenuItem4),
             QStringList({"Start", "Pause", "Reset", "Next in folder", "Previous in folder", "-", "back", "forward", "-",
-                "[ ] Repeat", "-", "Snapshot"}));
+                "[ ] Repeat", "[ ] Mute", "-", "Snapshot"}));
         QCOMPARE(entries(form->MenuItem11), QStringList({"Top", "FullScreen"}));
         QCOMPARE(entries(form->MenuItem24), QStringList({"[x] Show", "[ ] Thumbnail"}));
         QCOMPARE(entries(form->PopupMenu1),
             QStringList(
-                {"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "-", "Next in folder",
+                {"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "[ ] Mute", "-", "Next in folder",
                     "Previous in folder", "Snapshot", "-", "Audio", "Subtitles", "Chapters"}));
         QCOMPARE(form->SpeedButton3->text(), QStringLiteral("back"));
         QCOMPARE(form->SpeedButton4->text(), QStringLiteral("forward"));
@@ -220,6 +223,77 @@ private Q_SLOTS:
         QCOMPARE(form->FmxPasLibVlcPlayer1->PlayerHandle(), nullptr); // opened only after the drop returned
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(playingMrl(*form), fileMrl(video));
+    }
+
+    // File → Open address…: the address copied in a browser is already there; one Enter plays it.
+    // Text on the clipboard that is no address leaves the line empty; Cancel changes nothing.
+    void openAddressTakesTheCopiedLink()
+    {
+        quorin::test::LoopbackHttpServer server;
+        QFile video(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(video.open(QIODevice::ReadOnly));
+        server.serve(QStringLiteral("/clip.mp4"), video.readAll(), "video/mp4");
+        auto form = openWindow();
+        QVERIFY(form);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("just some words"));
+        form->OpenAddressItem->trigger();
+        QTRY_VERIFY(form->OpenAddressDialog1 && form->OpenAddressDialog1->isVisible());
+        QCOMPARE(form->OpenAddressDialog1->editor()->text(), QString());
+        QTest::keyClick(form->OpenAddressDialog1->editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->OpenAddressDialog1->isVisible());
+        QCOMPARE(form->filename, QString());
+
+        const QString address = server.url(QStringLiteral("/clip.mp4"));
+        QGuiApplication::clipboard()->setText(address + QLatin1Char('\n'));
+        form->OpenAddressItem->trigger();
+        QTRY_VERIFY(form->OpenAddressDialog1->isVisible());
+        QCOMPARE(form->OpenAddressDialog1->editor()->text(), address);
+        QTest::keyClick(form->OpenAddressDialog1->editor(), Qt::Key_Return);
+        QTRY_VERIFY(!form->OpenAddressDialog1->isVisible());
+        QCOMPARE(form->filename, address);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        QCOMPARE(playingMrl(*form), address);
+    }
+
+    // Files dropped together are the steps of Next and Previous, in the order dropped, in place of
+    // the folder's, until a source is opened another way.
+    void droppedFilesAreTheStepsOfNextAndPrevious()
+    {
+        QTemporaryDir one;
+        QTemporaryDir other;
+        const QString first = one.filePath(QStringLiteral("first.mp4"));
+        const QString second = other.filePath(QStringLiteral("second.mp4"));
+        const QString beside = one.filePath(QStringLiteral("beside.mp4"));
+        for (const QString &path : {first, second, beside})
+            QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), path));
+        auto form = openWindow();
+        QVERIFY(form);
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+        drop(*form, data.get());
+        QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(first), quorin::test::engineWaitMs);
+        QTRY_VERIFY(form->NextInFolder->isEnabled());
+        QVERIFY(!form->PreviousInFolder->isEnabled());
+
+        form->NextInFolder->trigger();
+        QCOMPARE(form->filename, second);
+        QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(second), quorin::test::engineWaitMs);
+        QTRY_VERIFY(form->PreviousInFolder->isEnabled());
+        QVERIFY(!form->NextInFolder->isEnabled());
+        form->PreviousInFolder->trigger();
+        QCOMPARE(form->filename, first);
+        QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(first), quorin::test::engineWaitMs);
+        // The window has heard the step's opening: back at the first of the two.
+        QTRY_VERIFY(!form->PreviousInFolder->isEnabled() && form->NextInFolder->isEnabled());
+
+        // Opened another way: the folder's files are the steps again ("beside" comes before "first").
+        form->filename = first;
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(form->PreviousInFolder->isEnabled() && !form->NextInFolder->isEnabled(),
+            quorin::test::engineWaitMs);
+        form->PreviousInFolder->trigger();
+        QCOMPARE(form->filename, beside);
     }
 
     // The folder is listed off the main thread: while that work is held back, the file plays and

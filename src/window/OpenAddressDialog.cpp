@@ -1,0 +1,46 @@
+#include "window/OpenAddressDialog.h"
+
+#include "platform/SourceNames.h"
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+OpenAddressDialog::OpenAddressDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_address(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("OpenAddressDialog1"));
+    setWindowTitle(QStringLiteral("Open address"));
+    m_address->setObjectName(QStringLiteral("AddressEdit"));
+    m_address->setAccessibleName(QStringLiteral("Address"));
+    m_address->setMinimumWidth(420);
+    auto *label = new QLabel(QStringLiteral("&Address:"), this);
+    label->setBuddy(m_address);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_address);
+    layout->addWidget(buttons);
+}
+
+void OpenAddressDialog::start()
+{
+    const QString copied = QGuiApplication::clipboard()->text().trimmed();
+    const bool isAddress = quorin::isAddress(copied) && !quorin::isSourceTooLong(copied) && !copied.contains(u'\n');
+    m_address->setText(isAddress ? copied : QString());
+    m_address->selectAll();
+    m_address->setFocus();
+    // Window-modal and without a loop of its own: the window goes on playing meanwhile.
+    open();
+}
+
+QString OpenAddressDialog::address() const
+{
+    return m_address->text().trimmed();
+}

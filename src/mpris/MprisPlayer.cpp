@@ -37,6 +37,17 @@ QVariantMap MprisPlayer::metadata() const
     return m_service->metadata();
 }
 
+QString MprisPlayer::loopStatus() const
+{
+    return m_service->target().repeats() ? QStringLiteral("Track") : QStringLiteral("None");
+}
+
+void MprisPlayer::setLoopStatus(const QString &status)
+{
+    if (status == u"Track" || status == u"None")
+        m_service->target().setRepeats(status == u"Track");
+}
+
 double MprisPlayer::volume() const
 {
     return m_service->target().volume();

@@ -21,6 +21,7 @@ class MprisPlayer final : public QDBusAbstractAdaptor
     Q_PROPERTY(double Rate READ rate WRITE setRate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(double MinimumRate READ minimumRate)
     Q_PROPERTY(double MaximumRate READ maximumRate)
@@ -42,6 +43,10 @@ public:
     // The volume control's value, 100 as 1.0.
     double volume() const;
     void setVolume(double volume);
+    // "Track" while the source plays again at its end, else "None"; "Playlist" is not one of
+    // this player's and changes nothing.
+    QString loopStatus() const;
+    void setLoopStatus(const QString &status);
     // Microseconds.
     qlonglong position() const;
     double minimumRate() const;

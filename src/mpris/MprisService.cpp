@@ -101,7 +101,7 @@ QVariantMap MprisService::metadata() const
 {
     if (m_trackNumber == 0)
         return {};
-    return mpris::trackMetadata(trackPath(), m_trackSource, m_trackLengthMs);
+    return mpris::trackMetadata(trackPath(), m_trackSource, m_trackLengthMs, m_target.trackTags());
 }
 
 QVariantMap MprisService::announcedProperties() const
@@ -112,6 +112,7 @@ QVariantMap MprisService::announcedProperties() const
         {QStringLiteral("Metadata"), metadata()},
         {QStringLiteral("Rate"), m_target.rate()},
         {QStringLiteral("Volume"), m_target.volume()},
+        {QStringLiteral("LoopStatus"), m_target.repeats() ? QStringLiteral("Track") : QStringLiteral("None")},
         {QStringLiteral("CanPlay"), hasMedia},
         {QStringLiteral("CanPause"), hasMedia},
         {QStringLiteral("CanSeek"), m_target.canSeek()},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PlayerState.h"
+#include "mpris/MprisValues.h"
 
 #include <QString>
 
@@ -23,6 +24,11 @@ public:
     virtual double volume() const = 0;
     // Open media with a length: a seek has somewhere to go.
     virtual bool canSeek() const = 0;
+    // The current media's own tags, as far as they are known yet (an empty title: the caption).
+    virtual mpris::TrackTags trackTags() const { return {}; }
+    // Whether the player plays its source again at its end (LoopStatus "Track").
+    virtual bool repeats() const { return false; }
+    virtual void setRepeats(bool repeats) { Q_UNUSED(repeats) }
     virtual bool canGoNext() const { return false; }
     virtual bool canGoPrevious() const { return false; }
 

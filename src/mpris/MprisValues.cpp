@@ -100,11 +100,19 @@ QString uriOfSource(const QString &source)
     return QString::fromStdString(fileUriFromPath(std::string_view(path.constData(), size_t(path.size()))));
 }
 
-QVariantMap trackMetadata(const QString &trackPath, const QString &source, qint64 lengthMs)
+QVariantMap trackMetadata(const QString &trackPath, const QString &source, qint64 lengthMs, const TrackTags &tags)
 {
     QVariantMap metadata;
     metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackPath)));
-    metadata.insert(QStringLiteral("xesam:title"), captionText(source));
+    metadata.insert(QStringLiteral("xesam:title"), tags.title.isEmpty() ? captionText(source) : tags.title);
+    if (!tags.artist.isEmpty())
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList {tags.artist});
+    if (!tags.album.isEmpty())
+        metadata.insert(QStringLiteral("xesam:album"), tags.album);
+    if (tags.trackNumber > 0)
+        metadata.insert(QStringLiteral("xesam:trackNumber"), tags.trackNumber);
+    if (!tags.artUrl.isEmpty())
+        metadata.insert(QStringLiteral("mpris:artUrl"), tags.artUrl);
     // A password in the address stays in this process.
     metadata.insert(QStringLiteral("xesam:url"), uriOfSource(withoutUserInfo(source)));
     if (lengthMs > 0)

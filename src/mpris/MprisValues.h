@@ -48,6 +48,16 @@ QString uriOfSource(const QString &source);
 
 // The Metadata of a track: its id, its title as the window's caption shows it, its address without
 // user information, and its length when known.
-QVariantMap trackMetadata(const QString &trackPath, const QString &source, qint64 lengthMs);
+// What a media says of itself, where it says it: its tags and a picture of its cover.
+struct TrackTags {
+    QString title;
+    QString artist;
+    QString album;
+    int trackNumber = 0;
+    QString artUrl; // a file:// URL
+};
+
+// The track's metadata: its tags where it has them, else its caption as the title.
+QVariantMap trackMetadata(const QString &trackPath, const QString &source, qint64 lengthMs, const TrackTags &tags = {});
 
 } // namespace quorin::mpris

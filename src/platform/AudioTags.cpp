@@ -129,6 +129,7 @@ AudioTags readTags(QFile &file, const QByteArray &name)
         tags.title = tagText(tag->title());
         tags.artist = tagText(tag->artist());
         tags.album = tagText(tag->album());
+        tags.trackNumber = int(qMin(tag->track(), 100000U));
     }
     tags.picture = embeddedPicture(ref.file());
     return tags;

@@ -19,6 +19,7 @@ struct AudioTags {
     QString title;
     QString artist;
     QString album;
+    int trackNumber = 0; // 0 when the tags give none
     AudioPicture picture; // the embedded front cover, else the first embedded picture
     bool isEmpty() const { return title.isEmpty() && artist.isEmpty() && album.isEmpty() && picture.isEmpty(); }
 };

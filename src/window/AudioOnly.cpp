@@ -1,6 +1,7 @@
 // Sound without a picture: the video area shows the cover art, or the title, artist and album.
 #include "platform/SourceNames.h"
 #include "window/AudioView.h"
+#include "window/MediaControls.h"
 #include "window/TForm2.h"
 
 #include <QFileInfo>
@@ -26,6 +27,8 @@ void TForm2::RefreshAudioView()
         && !player->AudioTracks().isEmpty();
     if (!soundAlone) {
         AudioView1->clear();
+        if (player->HasVideo())
+            filmTitleKnown();
         return;
     }
     const QString source = player->PlayingMrl().isEmpty() ? filename : player->PlayingMrl();
@@ -40,5 +43,17 @@ void TForm2::RefreshAudioView()
         if (texts.title.isEmpty())
             texts.title = file.isEmpty() ? quorin::captionText(filename) : QFileInfo(file).fileName();
         return texts;
-    });
+    }, snapshotFolder());
+}
+
+void TForm2::filmTitleKnown()
+{
+    // A film's own title tag; the engine names a film without one after its file.
+    const QString title = FmxPasLibVlcPlayer1->MediaMeta(libvlc_meta_Title);
+    const QString file = localFileOf(filename);
+    if (title.isEmpty() || title == QFileInfo(file).fileName() || title == quorin::captionText(filename))
+        return;
+    if (m_mediaControls->trackTags().title == title)
+        return;
+    m_mediaControls->tagsKnown({title, {}, {}, 0, {}});
 }

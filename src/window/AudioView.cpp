@@ -3,10 +3,20 @@
 #include "platform/AudioTags.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// The side of the picture written for the desktop's media panels.
+constexpr int artSide = 512;
+
+} // namespace
 
 AudioView::AudioView(QWidget *videoArea)
     : QWidget(videoArea)
@@ -29,14 +39,24 @@ AudioView::AudioView(QWidget *videoArea)
     hide();
 }
 
-void AudioView::showFor(const QString &source, const QString &file, std::function<Texts()> fallback)
+AudioView::~AudioView()
+{
+    if (!m_artFile.isEmpty())
+        QFile::remove(m_artFile);
+}
+
+void AudioView::showFor(
+    const QString &source, const QString &file, std::function<Texts()> fallback, const QString &artFolder)
 {
     if (shows(source) || (m_reading.isPending() && m_loading == source))
         return;
     m_loading = source;
     const QScreen *screen = this->screen();
     const QSize largest = screen ? screen->size() * screen->devicePixelRatio() : QSize(1920, 1080);
-    m_reading.start([this, source, file, largest, fallback = std::move(fallback)](
+    const QString artFile = artFolder.isEmpty()
+        ? QString()
+        : artFolder + QStringLiteral("/cover-%1.png").arg(QUuid::createUuid().toString(QUuid::Id128));
+    m_reading.start([this, source, file, largest, artFile, fallback = std::move(fallback)](
                         quorin::BackgroundTask &) -> std::function<void()> {
         // The tags and the picture come from the file itself (the engine would write the picture
         // into a cache in the user's home); an address, or a file without tags, has the engine's own.
@@ -51,11 +71,23 @@ void AudioView::showFor(const QString &source, const QString &file, std::functio
             if (cover.width() > largest.width() || cover.height() > largest.height())
                 cover = cover.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }
-        return [this, source, tags = std::move(tags), cover = std::move(cover), fallback] {
+        // The panels show a small picture; a file of the window's own, never one in the user's home.
+        QString written;
+        if (!cover.isNull() && !artFile.isEmpty()) {
+            const QImage small = cover.width() > artSide || cover.height() > artSide
+                ? cover.scaled(artSide, artSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : cover;
+            QSaveFile out(artFile);
+            if (out.open(QIODevice::WriteOnly) && small.save(&out, "PNG") && out.commit())
+                written = artFile;
+        }
+        return [this, source, tags = std::move(tags), cover = std::move(cover), written, fallback] {
             const Texts other = fallback ? fallback() : Texts();
             const auto either = [](const QString &own, const QString &otherwise) { return own.isEmpty() ? otherwise : own; };
             showFor(source, cover, either(tags.title, other.title), either(tags.artist, other.artist),
                 either(tags.album, other.album));
+            m_artFile = written;
+            Q_EMIT tagsShown(tags.title, tags.artist, tags.album, tags.trackNumber, written);
         };
     });
 }
@@ -64,6 +96,8 @@ void AudioView::showFor(
     const QString &source, const QImage &cover, const QString &title, const QString &artist, const QString &album)
 {
     m_reading.cancel();
+    if (!m_artFile.isEmpty())
+        QFile::remove(std::exchange(m_artFile, {}));
     m_source = source;
     m_cover = cover;
     m_fitted = QImage();
@@ -87,6 +121,8 @@ void AudioView::clear()
 {
     m_reading.cancel();
     hide();
+    if (!m_artFile.isEmpty())
+        QFile::remove(std::exchange(m_artFile, {}));
     m_source.clear();
     m_cover = QImage();
     m_fitted = QImage();

@@ -26,11 +26,14 @@ public:
     };
 
     explicit AudioView(QWidget *videoArea);
+    ~AudioView() override;
 
     // Shows `source`: the tags and cover of `file` (empty for an address), and where the file says
     // nothing, `fallback`'s texts, asked for once the file has been read. Nothing is done while
-    // `source` is shown or on its way.
-    void showFor(const QString &source, const QString &file, std::function<Texts()> fallback);
+    // `source` is shown or on its way. A picture of the cover is written into `artFolder` (when
+    // given) for the desktop's media panels.
+    void showFor(const QString &source, const QString &file, std::function<Texts()> fallback,
+        const QString &artFolder = {});
     // `cover` may be null: the texts show instead. `title` is never empty (the file name at least).
     void showFor(const QString &source, const QImage &cover, const QString &title, const QString &artist,
         const QString &album);
@@ -40,6 +43,12 @@ public:
     bool shows(const QString &source) const { return isVisibleTo(parentWidget()) && m_source == source; }
     bool showsCover() const { return !m_cover.isNull(); }
     QString texts() const;
+
+Q_SIGNALS:
+    // The file's own tags, and the picture of its cover written for the panels (may be empty), once
+    // they are shown.
+    void tagsShown(const QString &title, const QString &artist, const QString &album, int trackNumber,
+        const QString &artFile);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,5 +60,6 @@ private:
     QImage m_cover; // at most the screen's size
     QImage m_fitted; // m_cover scaled to the view, made once per size
     QLabel *m_texts;
+    QString m_artFile; // the cover's picture written for the panels, removed with what it shows
     quorin::LatestResult m_reading;
 };

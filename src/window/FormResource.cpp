@@ -270,6 +270,7 @@ void TForm2::buildMenus()
     MenuItem1 = MainMenu1->addMenu(QStringLiteral("File"));
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     MenuItem2 = addBoundItem(MenuItem1, QStringLiteral("MenuItem2"), Action1);
+    OpenAddressItem = addPlainItem(MenuItem1, QStringLiteral("OpenAddressItem"), QStringLiteral("Open address…"));
     MenuItem21 = addSeparator(MenuItem1, QStringLiteral("MenuItem21"));
     MenuItem3 = addPlainItem(MenuItem1, QStringLiteral("MenuItem3"), QStringLiteral("End"));
 
@@ -287,6 +288,8 @@ void TForm2::buildMenus()
     MenuItem10 = addBoundItem(MenuItem4, QStringLiteral("MenuItem10"), Action5);
     MenuItem19 = addSeparator(MenuItem4, QStringLiteral("MenuItem19"));
     MenuItem25 = addBoundItem(MenuItem4, QStringLiteral("MenuItem25"), Action8);
+    MuteItem = addPlainItem(MenuItem4, QStringLiteral("MuteItem"), QStringLiteral("Mute"));
+    MuteItem->setCheckable(true);
     MenuItem4->addSeparator()->setObjectName(QStringLiteral("SnapshotSeparator"));
     SnapshotItem = addPlainItem(MenuItem4, QStringLiteral("SnapshotItem"), QStringLiteral("Snapshot"));
 
@@ -309,6 +312,7 @@ void TForm2::buildMenus()
     MenuItem18 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem18"), Action3);
     MenuItem22 = addSeparator(PopupMenu1, QStringLiteral("MenuItem22"));
     MenuItem23 = addBoundItem(PopupMenu1, QStringLiteral("MenuItem23"), Action8);
+    PopupMenu1->addAction(MuteItem);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("FolderSeparator"));
     PopupMenu1->addAction(NextInFolder);
     PopupMenu1->addAction(PreviousInFolder);

@@ -20,6 +20,8 @@ MediaControls::MediaControls(TForm2 &form)
 {
     quorin::MprisService *service = m_service.get();
     TFmxPasLibVlcPlayer *player = form.FmxPasLibVlcPlayer1;
+    // A new media's tags are not known yet: the caption stands for them until they are.
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, service, [this] { m_tags = {}; });
     connect(player, &TFmxPasLibVlcPlayer::mediaPlayerOpening, service, &quorin::MprisService::mediaOpening);
     connect(player, &TFmxPasLibVlcPlayer::mediaPlayerLengthChanged, service, &quorin::MprisService::lengthChanged);
     for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TFmxPasLibVlcPlayer::mediaPlayerPaused,
@@ -29,12 +31,32 @@ MediaControls::MediaControls(TForm2 &form)
     connect(player, &TFmxPasLibVlcPlayer::seekRequested, service, &quorin::MprisService::announceSeek);
     connect(form.ComboBox1, &QComboBox::currentIndexChanged, service, &quorin::MprisService::announceChanges);
     connect(form.ComboTrackBar1, &TComboTrackBar::Change, service, &quorin::MprisService::announceChanges);
+    // The loop follows the Repeat switch, whichever way it was turned.
+    connect(form.MenuItem25, &QAction::changed, service, &quorin::MprisService::announceChanges);
     // Next and previous follow the folder's menu entries.
     for (QAction *entry : {form.NextInFolder, form.PreviousInFolder})
         connect(entry, &QAction::changed, service, &quorin::MprisService::announceChanges);
 }
 
 MediaControls::~MediaControls() = default;
+
+void MediaControls::tagsKnown(const quorin::mpris::TrackTags &tags)
+{
+    m_tags = tags;
+    m_service->announceChanges();
+}
+
+bool MediaControls::repeats() const
+{
+    return m_form.MenuItem25->isChecked();
+}
+
+void MediaControls::setRepeats(bool repeats)
+{
+    // The Repeat entry's own handler turns it over, and the switch with it.
+    if (repeats != m_form.MenuItem25->isChecked())
+        m_form.guarded([this] { m_form.Action8Execute(); });
+}
 
 bool MediaControls::canGoNext() const
 {

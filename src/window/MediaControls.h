@@ -33,6 +33,12 @@ public:
     double rate() const override;
     double volume() const override;
     bool canSeek() const override;
+    // The tags of what plays became known (read off the main thread for sound, the engine's title
+    // for a film): the panels hear of them.
+    void tagsKnown(const quorin::mpris::TrackTags &tags);
+    quorin::mpris::TrackTags trackTags() const override { return m_tags; }
+    bool repeats() const override;
+    void setRepeats(bool repeats) override;
     bool canGoNext() const override;
     bool canGoPrevious() const override;
 
@@ -55,5 +61,6 @@ private:
     void seekTo(qint64 targetMs);
 
     TForm2 &m_form;
+    quorin::mpris::TrackTags m_tags; // of what plays now
     std::unique_ptr<quorin::MprisService> m_service;
 };

@@ -13,6 +13,7 @@
 #include "window/FullScreenState.h"
 #include "window/HandoffReport.h"
 #include "window/HandoffTicks.h"
+#include "window/AudioView.h"
 #include "window/MediaControls.h"
 #include "window/PrivateFolder.h"
 #include "window/SeekPreview.h"
@@ -32,6 +33,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QUrl>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
@@ -63,6 +65,12 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     buildMenus();
     connectHandlers();
     m_mediaControls = std::make_unique<MediaControls>(*this);
+    // The panels show a song's own tags and cover once the window has read them.
+    connect(AudioView1, &AudioView::tagsShown, this,
+        [this](const QString &title, const QString &artist, const QString &album, int trackNumber, const QString &art) {
+            m_mediaControls->tagsKnown(
+                {title, artist, album, trackNumber, art.isEmpty() ? QString() : QUrl::fromLocalFile(art).toString()});
+        });
     // The client area is 984 x 678; the menu bar comes on top of it.
     resize(984, 678 + menuBar()->sizeHint().height());
     guarded([this] { FormCreate(); });
@@ -132,6 +140,8 @@ void TForm2::connectHandlers()
     onTriggered(NextInFolder, &TForm2::NextInFolderClick);
     onTriggered(PreviousInFolder, &TForm2::PreviousInFolderClick);
     onTriggered(SnapshotItem, &TForm2::SnapshotClick);
+    onTriggered(MuteItem, &TForm2::MuteClick);
+    onTriggered(OpenAddressItem, &TForm2::OpenAddressClick);
 
     const auto onSignal = [this](auto *sender, auto signal, void (TForm2::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
@@ -175,6 +185,7 @@ void TForm2::connectHandlers()
         guarded([this] {
             ComboBox1Change();
             ComboTrackBar1Change();
+            MuteClick();
         });
     });
 

@@ -38,6 +38,7 @@ class VideoNotice;
 class ChapterList;
 struct SnapshotRequest;
 class FolderNavigation;
+class OpenAddressDialog;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -78,6 +79,7 @@ public:
     TComboTrackBar *ComboTrackBar1 = nullptr;
     TListView *ListView1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr; // made at the first Open: openDialog()
+    OpenAddressDialog *OpenAddressDialog1 = nullptr; // made at the first Open address
     QFileDialog *SubtitleDialog = nullptr; // made at the first "Open subtitle file…": subtitleDialog()
     QMenu *PopupMenu1 = nullptr;
     QTimer *Timer1 = nullptr;
@@ -130,6 +132,11 @@ public:
     QAction *PreviousInFolder = nullptr;
     // The frame on screen saved as a picture: in the Edit menu and the pop-up menu.
     QAction *SnapshotItem = nullptr;
+    // File → Open address…, after Open.
+    QAction *OpenAddressItem = nullptr;
+    // Sound off and on again, checked while off, the volume control left where it is: in the Edit
+    // menu and the pop-up menu, after Repeat.
+    QAction *MuteItem = nullptr;
     // The media's chapters: after Subtitles in both menus; their ticks on the seek bar.
     QMenu *ChaptersMenu = nullptr;
     ChapterTicks *ChapterTicks1 = nullptr;
@@ -171,6 +178,10 @@ public:
     QFileDialog *openDialog();
     void FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &operation);
     void FmxPasLibVlcPlayer1DragDrop(const QMimeData *data);
+    void OpenAddressClick();
+    // Opens `source` as a dropped name: after the handler has returned, the subtitle (if any)
+    // added once it plays.
+    void openAsDropped(const QString &source, const QString &subtitle);
 
     // Transport.cpp: transport, seeking, the position display and the end of media.
     void Action9Execute();
@@ -189,6 +200,7 @@ public:
     // SpeedVolume.cpp: speed, volume and the keep-awake requests.
     void ComboBox1Change();
     void ComboTrackBar1Change();
+    void MuteClick();
     void FmxPasLibVlcPlayer1MediaPlayerPlaying();
     void FmxPasLibVlcPlayer1MediaPlayerPaused();
     void FmxPasLibVlcPlayer1MediaPlayerStopped();
@@ -232,6 +244,7 @@ public:
     void AudioTrackClick(int id);
     void SubtitleTrackClick(int id);
     void SubtitleFileClick();
+    void DelayClick(bool subtitles, int changeMs);
     // Adds a subtitle file to the open film, selected, and lists it by its name; false when no film
     // is open.
     bool addSubtitleFile(const QString &path);
@@ -253,6 +266,8 @@ public:
 
     // AudioOnly.cpp: what the video area shows while sound alone plays.
     void RefreshAudioView();
+    // The desktop's media panels hear of a film's own title.
+    void filmTitleKnown();
 
     // SeekBarPreview.cpp: the picture preview while the pointer rests on the seek bar.
     quorin::PreviewPictures *previews();

@@ -7,8 +7,10 @@
 #include "WindowTestSupport.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/TSwitch.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -175,6 +177,57 @@ private Q_SLOTS:
         form->filename = QStringLiteral("http://127.0.0.1:9/none.mp4");
         form->PlayFilename();
         QTRY_VERIFY(!form->NextInFolder->isEnabled() && !form->PreviousInFolder->isEnabled());
+    }
+
+    // A tagged song: the panels show its title, artist, album and a picture of its cover that the
+    // window wrote into a folder of its own, never the user's home; a film: its own title tag.
+    void metadataTellsTheWholeStory()
+    {
+        auto song = playingWindow(fixture(QStringLiteral("tags-cover.mp3")));
+        QVERIFY(song);
+        const auto metadata = [this] { return m_mpris.player(QStringLiteral("Metadata")).toMap(); };
+        QTRY_VERIFY_WITH_TIMEOUT(metadata().contains(QStringLiteral("mpris:artUrl")), quorin::test::engineWaitMs);
+        QCOMPARE(metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Café at Dawn"));
+        QCOMPARE(metadata().value(QStringLiteral("xesam:artist")).toStringList(), QStringList {QStringLiteral("The Mornings")});
+        QCOMPARE(metadata().value(QStringLiteral("xesam:album")).toString(), QStringLiteral("First Light"));
+        const QString art = QUrl(metadata().value(QStringLiteral("mpris:artUrl")).toString()).toLocalFile();
+        QVERIFY2(!art.startsWith(QDir::homePath() + QLatin1Char('/')), qPrintable(art));
+        const QImage cover(art);
+        QVERIFY2(!cover.isNull(), qPrintable(art));
+        const QColor centre = cover.pixelColor(cover.rect().center());
+        QVERIFY2(qAbs(centre.red() - 0xff) < 8 && qAbs(centre.green() - 0xa5) < 8 && centre.blue() < 8,
+            qPrintable(centre.name())); // the cover's orange
+        song.reset();
+        QVERIFY(!QFile::exists(art)); // gone with the window
+
+        auto film = playingWindow(fixture(QStringLiteral("chapters.mkv")));
+        QVERIFY(film);
+        QTRY_COMPARE_WITH_TIMEOUT(metadata().value(QStringLiteral("xesam:title")).toString(),
+            QStringLiteral("Three Parts"), quorin::test::engineWaitMs);
+        QVERIFY(!metadata().contains(QStringLiteral("mpris:artUrl")));
+    }
+
+    // LoopStatus follows the Repeat switch, whichever way it is turned, and turns it: "Track" on,
+    // "None" off; "Playlist" is no loop of this player's and changes nothing.
+    void loopStatusIsTheRepeatSwitch()
+    {
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow();
+        QVERIFY(form);
+        QCOMPARE(m_mpris.player(QStringLiteral("LoopStatus")), QVariant(QStringLiteral("None")));
+        QVERIFY(m_mpris.setPlayer(QStringLiteral("LoopStatus"), QStringLiteral("Track")));
+        QTRY_VERIFY(form->MenuItem25->isChecked());
+        QVERIFY(form->Switch1->IsChecked());
+        QCOMPARE(m_mpris.player(QStringLiteral("LoopStatus")), QVariant(QStringLiteral("Track")));
+        QTRY_VERIFY(listener.announced(QStringLiteral("LoopStatus")).contains(QStringLiteral("Track")));
+
+        QVERIFY(m_mpris.setPlayer(QStringLiteral("LoopStatus"), QStringLiteral("Playlist")));
+        QCOMPARE(m_mpris.player(QStringLiteral("LoopStatus")), QVariant(QStringLiteral("Track")));
+
+        form->Action8->Execute(); // the pop-up's Repeat entry
+        QVERIFY(!form->MenuItem25->isChecked());
+        QTRY_VERIFY(listener.announced(QStringLiteral("LoopStatus")).contains(QStringLiteral("None")));
+        QCOMPARE(m_mpris.player(QStringLiteral("LoopStatus")), QVariant(QStringLiteral("None")));
     }
 
     void playPausePausesThePlayer()

@@ -14,6 +14,7 @@
 #include <mp4coverart.h>
 #include <mp4tag.h>
 #include <mpegfile.h>
+#include <tpropertymap.h>
 #include <tag.h>
 #include <xiphcomment.h>
 
@@ -129,7 +130,10 @@ AudioTags readTags(QFile &file, const QByteArray &name)
         tags.title = tagText(tag->title());
         tags.artist = tagText(tag->artist());
         tags.album = tagText(tag->album());
-        tags.trackNumber = int(qMin(tag->track(), 100000U));
+        // "3" or "3/12", as the tag stores it.
+        const TagLib::StringList numbers = tag->properties()["TRACKNUMBER"];
+        if (!numbers.isEmpty())
+            tags.trackNumber = qBound(0, tagText(numbers.front()).section(u'/', 0, 0).trimmed().toInt(), 100000);
     }
     tags.picture = embeddedPicture(ref.file());
     return tags;

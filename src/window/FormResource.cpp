@@ -4,6 +4,7 @@
 #include "window/ChapterTicks.h"
 #include "window/VideoNotice.h"
 #include "window/FolderNavigation.h"
+#include "window/FullScreenBar.h"
 #include "window/SeekPreviewTip.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
@@ -218,6 +219,8 @@ void TForm2::buildComponents()
     ChapterTicks1 = new ChapterTicks(TrackBar1);
     Notice1 = new VideoNotice(FmxPasLibVlcPlayer1);
     Notice1->hide();
+    FullScreenBar1 = new FullScreenBar(
+        FmxPasLibVlcPlayer1, {TrackBar1, Label1, Label2, SpeedButton3, SpeedButton2, SpeedButton4, ComboTrackBar1});
     SeekPreview1 = new SeekPreviewTip(this);
     SeekPreview1->hide();
 }

@@ -1,6 +1,7 @@
 // Window-level behaviour: the control panel, stay-on-top, full screen, Escape, and the pointer
 // gestures on the video area (drag the window, double click to maximize, click to play or pause).
 #include "window/TComboTrackBar.h"
+#include "window/FullScreenBar.h"
 #include "window/FullScreenState.h"
 #include "window/TForm2.h"
 #include "window/WheelNotches.h"
@@ -66,6 +67,9 @@ void TForm2::setFullScreen(bool on)
     } else {
         setWindowState(m_fullScreen->beforeFullScreen);
     }
+    // The controls come over the video when the pointer moves, and only in full screen.
+    FmxPasLibVlcPlayer1->setMouseTracking(on);
+    FullScreenBar1->setActive(on);
 }
 
 void TForm2::FormKeyDown(int key)

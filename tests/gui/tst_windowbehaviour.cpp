@@ -1,3 +1,4 @@
+#include "window/FullScreenBar.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "TestSupport.h"
@@ -186,6 +187,36 @@ private Q_SLOTS:
         m_form->MenuItem17->trigger();
         QVERIFY(m_form->Panel1->isVisible());
         QVERIFY(m_form->MenuItem5->isChecked() && m_form->MenuItem17->isChecked());
+    }
+
+    // In full screen a move of the pointer brings the panel's controls over the bottom of the video
+    // (the panel itself stays hidden); a click on its seek bar moves the film; once the pointer
+    // rests, the bar goes and the pointer with it.
+    void fullScreenControlsComeWithThePointer()
+    {
+        m_form->MenuItem13->trigger();
+        QTRY_VERIFY(m_form->isFullScreen());
+        FullScreenBar *bar = m_form->FullScreenBar1;
+        QVERIFY(!bar->isVisible());
+        quorin::test::XWindowProbe x;
+        QVERIFY(x.isConnected());
+        const QPoint middle(player()->width() / 2, player()->height() / 2);
+        x.moveTo(player()->winId(), middle);
+        x.moveTo(player()->winId(), middle + QPoint(20, 10));
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!m_form->Panel1->isVisible());
+        QTRY_VERIFY(bar->geometry().bottom() >= player()->mapToGlobal(QPoint(0, player()->height() - 2)).y());
+
+        QSlider *seek = bar->seekBar();
+        x.click(bar->winId(), seek->mapTo(bar, QPoint(seek->width() * 4 / 5, seek->height() / 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->GetVideoPosInPercent() > 0.6f, quorin::test::engineWaitMs);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), FullScreenBar::hideAfterMs + 3000);
+        QCOMPARE(player()->cursor().shape(), Qt::BlankCursor);
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_form->isFullScreen());
+        QCOMPARE(player()->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!bar->isVisible());
     }
 
     // In full screen a drag has nowhere to take the window; whichever way full screen is left

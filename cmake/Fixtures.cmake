@@ -70,6 +70,30 @@ foreach(_container mkv ts webm avi ogv)
     VERBATIM)
   list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/tenths.${_container})
 endforeach()
+# Fifty seconds in 5,000 chapters of 10 ms, the first with a name of 300 characters: what a hostile
+# or broken file may bring.
+set(_many_chapters ";FFMETADATA1\n")
+string(REPEAT "Long " 60 _long_name)
+foreach(_k RANGE 0 4999)
+  math(EXPR _start "${_k} * 10")
+  math(EXPR _end "${_start} + 10")
+  if(_k EQUAL 0)
+    set(_name "${_long_name}")
+  else()
+    set(_name "Part ${_k}")
+  endif()
+  string(APPEND _many_chapters "[CHAPTER]\nTIMEBASE=1/1000\nSTART=${_start}\nEND=${_end}\ntitle=${_name}\n")
+endforeach()
+file(WRITE ${QUORIN_FIXTURE_DIR}/many-chapters.txt.in "${_many_chapters}")
+configure_file(${QUORIN_FIXTURE_DIR}/many-chapters.txt.in ${QUORIN_FIXTURE_DIR}/many-chapters.txt COPYONLY)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/many-chapters.mkv
+  COMMAND ${_ff} -f lavfi -i color=c=teal:s=320x180:r=25:d=50 -i ${QUORIN_FIXTURE_DIR}/many-chapters.txt
+                 -map 0:v -map_chapters 1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25
+                 ${QUORIN_FIXTURE_DIR}/many-chapters.mkv
+  DEPENDS ${QUORIN_FIXTURE_DIR}/many-chapters.txt
+  VERBATIM)
+list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/many-chapters.mkv)
+
 # A film as people keep it, two minutes long: H.264 with B-frames and a keyframe every 2 s, AAC
 # sound, four named chapters and a subtitle track in Matroska; the same with a second sound track.
 # Its pictures carry their time: the ten colours, colour k around k x 12 s (changes half-way

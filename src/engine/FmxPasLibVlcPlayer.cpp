@@ -577,7 +577,7 @@ QList<quorin::EngineChapter> TFmxPasLibVlcPlayer::Chapters() const
         return chapters;
     libvlc_chapter_description_t **descriptions = nullptr;
     const int count = libvlc_media_player_get_full_chapter_descriptions(m_player.get(), -1, &descriptions);
-    for (int i = 0; i < count && descriptions; ++i) {
+    for (int i = 0; i < count && i < maxChapters && descriptions; ++i) {
         chapters.append({descriptions[i]->i_time_offset, descriptions[i]->i_duration,
             QString::fromUtf8(descriptions[i]->psz_name ? descriptions[i]->psz_name : "").trimmed()});
     }

@@ -128,8 +128,9 @@ public:
     // it to or the engine refuses it.
     bool AddSubtitleFile(const QString &path);
 
-    // The media's chapters in order (none for most media), the current one's index (-1 for none),
-    // and going to one.
+    // The media's chapters in order (none for most media), the first maxChapters of them, the
+    // current one's index (-1 for none), and going to one.
+    static constexpr int maxChapters = 1000;
     QList<quorin::EngineChapter> Chapters() const;
     int GetChapter() const;
     void SetChapter(int index);

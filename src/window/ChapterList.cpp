@@ -10,7 +10,11 @@ namespace {
 
 QString chapterName(int index, const quorin::EngineChapter &chapter)
 {
-    return chapter.name.isEmpty() ? QStringLiteral("Chapter %1").arg(index + 1) : chapter.name;
+    if (chapter.name.isEmpty())
+        return QStringLiteral("Chapter %1").arg(index + 1);
+    if (chapter.name.size() <= ChapterList::maxNameLength)
+        return chapter.name;
+    return chapter.name.left(ChapterList::maxNameLength - 1) + QChar(0x2026);
 }
 
 } // namespace
@@ -27,7 +31,7 @@ QString ChapterList::entryText(int index, const quorin::EngineChapter &chapter)
     const QString time = MsTimeToStr(chapter.startMs, QStringLiteral("hh:mm:ss"));
     if (chapter.name.isEmpty())
         return QStringLiteral("%1 — %2").arg(chapterName(index, chapter), time);
-    return QStringLiteral("%1 %2 — %3").arg(index + 1, 2, 10, QLatin1Char('0')).arg(chapter.name, time);
+    return QStringLiteral("%1 %2 — %3").arg(index + 1, 2, 10, QLatin1Char('0')).arg(chapterName(index, chapter), time);
 }
 
 void ChapterList::show(const QList<quorin::EngineChapter> &chapters, int current, qint64 lengthMs,
@@ -44,7 +48,9 @@ void ChapterList::show(const QList<quorin::EngineChapter> &chapters, int current
     m_ticks->setTicks(starts, lengthMs);
     if (!same) {
         m_menu->clear();
+        qDeleteAll(m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
         m_entries.clear();
+        m_current = -1;
         m_previous = nullptr;
         m_next = nullptr;
         qDeleteAll(m_menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
@@ -64,8 +70,15 @@ void ChapterList::show(const QList<quorin::EngineChapter> &chapters, int current
         });
         m_menu->addSeparator();
         auto *group = new QActionGroup(m_menu);
+        // A long list goes into submenus a person can run through: "1–50", "51–100"…
+        const bool grouped = chapters.size() > entriesPerGroup;
+        QMenu *into = m_menu;
         for (int i = 0; i < chapters.size(); ++i) {
-            QAction *entry = m_menu->addAction(entryText(i, chapters.at(i)));
+            if (grouped && i % entriesPerGroup == 0) {
+                const int last = int(qMin<qsizetype>(i + entriesPerGroup, chapters.size()));
+                into = m_menu->addMenu(QStringLiteral("%1–%2").arg(i + 1).arg(last));
+            }
+            QAction *entry = into->addAction(entryText(i, chapters.at(i)));
             entry->setCheckable(true);
             entry->setActionGroup(group);
             QObject::connect(entry, &QAction::triggered, m_menu, [choose, i] { choose(i); });
@@ -78,9 +91,12 @@ void ChapterList::show(const QList<quorin::EngineChapter> &chapters, int current
 
 void ChapterList::setCurrent(int index)
 {
+    // Only the entry that was checked and the one that is: a film may have a thousand.
+    if (m_current >= 0 && m_current < m_entries.size() && m_current != index)
+        m_entries.at(m_current)->setChecked(false);
+    if (index >= 0 && index < m_entries.size())
+        m_entries.at(index)->setChecked(true);
     m_current = index;
-    for (int i = 0; i < m_entries.size(); ++i)
-        m_entries.at(i)->setChecked(i == index);
     if (m_previous)
         m_previous->setEnabled(index > 0);
     if (m_next)

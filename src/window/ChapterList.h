@@ -17,8 +17,12 @@ class ChapterList final
 public:
     ChapterList(QMenu *menu, ChapterTicks *ticks);
 
-    // "01 Intro — 00:00:00"; "Chapter 3 — 00:05:00" for one without a name.
+    // "01 Intro — 00:00:00"; "Chapter 3 — 00:05:00" for one without a name; a name longer than
+    // maxNameLength is cut, with an ellipsis.
     static QString entryText(int index, const quorin::EngineChapter &chapter);
+    static constexpr qsizetype maxNameLength = 80;
+    // More chapters than this are listed in submenus of this many each.
+    static constexpr int entriesPerGroup = 50;
 
     // Shows `chapters` of media `lengthMs` long, `current` checked; `choose` runs with an index
     // (also for the previous and the next chapter).

@@ -29,4 +29,8 @@ private:
     QSlider *m_bar;
     QList<qint64> m_startsMs;
     qint64 m_lengthMs = 0;
+    // Where the ticks are drawn, one per pixel column, worked out once for the ticks and the size:
+    // a film of thousands of chapters costs nothing at each repaint of the bar.
+    QList<int> m_columns;
+    bool m_columnsKnown = false;
 };

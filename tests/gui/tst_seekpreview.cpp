@@ -6,6 +6,7 @@
 #include "window/ChapterTicks.h"
 #include "window/SeekPreviewTip.h"
 
+#include <QMenu>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -151,6 +152,40 @@ private Q_SLOTS:
         x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2)); // off the bar for the next test
         const QList<quorin::test::TopLevelWatch::Window> others = watch.madeByOthersThan(form->winId());
         QVERIFY2(others.isEmpty(), qPrintable(quorin::test::TopLevelWatch::describe(others)));
+    }
+
+    // 5,000 chapters: the menu lists the first thousand in submenus of fifty, names cut to a length
+    // a menu can show, and it opens with the window going on.
+    void thousandsOfChaptersStayUsable()
+    {
+        auto form = openWindow({fixture(QStringLiteral("many-chapters.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && form->ChaptersMenu->isEnabled(), quorin::test::engineWaitMs);
+        const quorin::test::Heartbeat heartbeat;
+        const QList<QAction *> top = form->ChaptersMenu->actions();
+        QCOMPARE(top.at(0)->text(), QStringLiteral("Previous chapter"));
+        QList<QAction *> entries;
+        int groups = 0;
+        for (const QAction *item : top) {
+            if (QMenu *group = item->menu()) {
+                ++groups;
+                QVERIFY(group->actions().size() <= 50);
+                entries << group->actions();
+            }
+        }
+        QCOMPARE(groups, 20);
+        QCOMPARE(entries.size(), TFmxPasLibVlcPlayer::maxChapters);
+        QCOMPARE(top.at(3)->text(), QStringLiteral("1–50"));
+        QVERIFY2(entries.at(0)->text().size() < 100, qPrintable(entries.at(0)->text()));
+        QVERIFY(entries.at(0)->text().contains(QChar(0x2026)));
+        QCOMPARE(entries.at(1)->text(), QStringLiteral("02 Part 1 — 00:00:00"));
+
+        form->ChaptersMenu->popup(form->mapToGlobal(QPoint(40, 40)));
+        QTRY_VERIFY(form->ChaptersMenu->isVisible());
+        form->ChaptersMenu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 2000, quorin::test::engineWaitMs);
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
     }
 
     // Three named chapters: the menu lists them with their times, choosing one seeks to its start,

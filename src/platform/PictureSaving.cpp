@@ -4,6 +4,7 @@
 #include "platform/WriteAll.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -39,22 +40,38 @@ QString snapshotBaseName(const QString &source, qint64 positionMs)
     } else {
         name = QFileInfo(source).completeBaseName();
     }
-    // A name is one path part: no folder of its own, nothing hidden.
-    name.replace(u'/', u'_');
+    // A name is one path part: no folder of its own, nothing hidden, and no control character (a
+    // "%00" in an address would end the name at the system's door).
+    for (QChar &c : name) {
+        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'_';
+    }
     while (name.startsWith(u'.'))
         name.remove(0, 1);
     if (name.isEmpty())
         name = QStringLiteral("snapshot");
-    return name.left(200) + u' ' + timeText(positionMs);
+    // File systems count a name's bytes (255 at most), not its characters: 200 bytes of it, cut
+    // between whole characters, leave room for the time, a number and ".png".
+    while (name.toUtf8().size() > 200)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return name + u' ' + timeText(positionMs);
 }
 
 QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder, const QString &baseName, QString &error)
 {
+    // The folder itself is taken as it stands, never through a link to somewhere else.
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        error = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("%1 is a link, not a folder").arg(folder)
+                                                   : QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    const auto closeDir = qScopeGuard([dir] { ::close(dir); });
     for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QString path = folder + u'/' + baseName
-            + (attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt)) + QStringLiteral(".png");
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-            0644);
+        const QString name = baseName + (attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt))
+            + QStringLiteral(".png");
+        const QByteArray encoded = QFile::encodeName(name);
+        const int fd = ::openat(dir, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)
             continue; // taken, or a link planted there: the next name
         if (fd < 0) {
@@ -65,11 +82,11 @@ QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder,
         const int writeError = errno;
         const bool closed = ::close(fd) == 0;
         if (!written || !closed) {
-            ::unlink(QFile::encodeName(path).constData());
+            ::unlinkat(dir, encoded.constData(), 0);
             error = QString::fromLocal8Bit(std::strerror(written ? errno : writeError));
             return {};
         }
-        return path;
+        return folder + u'/' + name;
     }
     error = QStringLiteral("every name for it is taken");
     return {};

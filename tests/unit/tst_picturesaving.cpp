@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +38,10 @@ private Q_SLOTS:
                                                       << "clip 00-00-00.000";
         QTest::newRow("address: no password") << "http://alice:secret@host/" << qint64(1000) << "host 00-00-01.000";
         QTest::newRow("hidden name shown") << "/v/.secret.mp4" << qint64(0) << "secret 00-00-00.000";
+        QTest::newRow("a NUL in an address") << "http://host/a%00b.mp4" << qint64(0) << "a_b 00-00-00.000";
+        // 200 bytes at most, cut between whole characters: 66 of three bytes each.
+        QTest::newRow("a long non-Latin name") << "/v/" + QString(150, QChar(0x6620)) + ".mkv" << qint64(0)
+                                               << QString(66, QChar(0x6620)) + " 00-00-00.000";
     }
 
     void baseName()
@@ -65,6 +70,20 @@ private Q_SLOTS:
         QCOMPARE(second, pictures.filePath(QStringLiteral("film 00-00-01.000 (3).png")));
         QCOMPARE(read(first), QByteArray("PNG one"));
         QCOMPARE(read(second), QByteArray("PNG two"));
+    }
+
+    // A link standing for the folder itself is not written through: the picture would land
+    // wherever it points.
+    void aFolderThatIsALinkIsNotWrittenThrough()
+    {
+        QTemporaryDir pictures;
+        QTemporaryDir elsewhere;
+        const QString folder = pictures.filePath(QStringLiteral("quorin"));
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+        QString error;
+        QCOMPARE(quorin::saveWithoutOverwriting("PNG", folder, QStringLiteral("film"), error), QString());
+        QVERIFY2(error.contains(QLatin1String("link")), qPrintable(error));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList());
     }
 
     void aFolderThatCannotTakeItSaysWhy()

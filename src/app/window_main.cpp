@@ -56,6 +56,8 @@ int main(int argc, char *argv[])
         // meanwhile waits in its pipe for the loop.
         quorin::EndSignals endSignals;
         auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
+        // The window holds its source now: a password in it leaves the command line.
+        quorin::hideUserInformation(argc, argv);
         Form2->keepInstanceLock(lock);
         QObject::connect(&endSignals, &quorin::EndSignals::endRequested, Form2.get(), [&Form2] {
             Form2->close();

@@ -93,7 +93,7 @@ QByteArray engineLogLine(int level, const char *module, const char *objectType, 
     const QByteArray prefix = QByteArray(module ? module : "engine") + ' ' + (objectType ? objectType : "object")
         + levelSuffix(level) + ": ";
     // No password leaves the process, whatever the engine quotes.
-    return withoutUserInfoInText(QString::fromUtf8(prefix + message)).toUtf8();
+    return withoutRememberedUserInfo(withoutUserInfoInText(QString::fromUtf8(prefix + message))).toUtf8();
 }
 
 void routeEngineLog(libvlc_instance_t *instance)

@@ -19,6 +19,9 @@ TPasLibVlcMedia::TPasLibVlcMedia(TPasLibVlc *vlc, const QString &mrl)
     if (!instance)
         return;
     const QByteArray utf8 = mrl.toUtf8();
+    // The engine quotes parts of the address in its log without the scheme: the log takes out
+    // what it holds of the user's secrets.
+    quorin::rememberUserInfo(mrl);
     // A name without a scheme is no address: handed over as a location, the engine tries every
     // access module on it, and one of them has crashed the engine doing so. As a path it simply
     // fails to open.

@@ -3,8 +3,10 @@
 #include "platform/instance/FileUri.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <algorithm>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -97,6 +99,51 @@ QString withoutUserInfo(const QString &address)
     if (at < authority + 2)
         return address;
     return address.first(authority + 2) + address.sliced(at + 1);
+}
+
+namespace {
+
+std::mutex rememberedMutex;
+QStringList remembered;
+
+} // namespace
+
+void rememberUserInfo(const QString &address)
+{
+    if (!isAddress(address))
+        return;
+    const QString kept = withoutUserInfo(address);
+    if (kept == address)
+        return;
+    // What withoutUserInfo took away, less the "://" it kept: the user information and its "@".
+    // The engine also quotes the user name and the password on their own ("user='alice'"), and
+    // a user name may be a token.
+    const qsizetype authority = address.indexOf(QLatin1String("://")) + 3;
+    const QString userInfo = address.sliced(authority, address.size() - kept.size() - 1);
+    const qsizetype colon = userInfo.indexOf(u':');
+    QStringList forms {userInfo + u'@', userInfo};
+    if (colon >= 0)
+        forms << userInfo.first(colon) << userInfo.sliced(colon + 1);
+    const std::lock_guard lock(rememberedMutex);
+    for (const QString &written : std::as_const(forms)) {
+        for (const QString &form : {written, QUrl::fromPercentEncoding(written.toUtf8())}) {
+            // A bound: an address is 1 MiB at most, and a few hundred of them are more than a
+            // session opens.
+            if (form.size() > 1 && !remembered.contains(form) && remembered.size() < 1024)
+                remembered << form;
+        }
+    }
+    // The longest first: "alice:secret@" goes whole before "alice" alone.
+    std::sort(remembered.begin(), remembered.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+}
+
+QString withoutRememberedUserInfo(const QString &text)
+{
+    const std::lock_guard lock(rememberedMutex);
+    QString result = text;
+    for (const QString &userInfo : std::as_const(remembered))
+        result.replace(userInfo, QString());
+    return result;
 }
 
 QString withoutUserInfoInText(const QString &text)

@@ -61,7 +61,8 @@ WebStreamCommand webStreamCommand(const QString &address, int screenHeight)
     command.arguments = {QStringLiteral("--ignore-config"), QStringLiteral("--no-playlist"),
         QStringLiteral("--playlist-items"), QStringLiteral("1"), QStringLiteral("--socket-timeout"), QStringLiteral("15"),
         QStringLiteral("--dump-single-json"), QStringLiteral("--format"), webStreamFormat(screenHeight)};
-    if (QUrl(address).password().isEmpty()) {
+    // A user name alone may be the secret too (https://TOKEN@host/).
+    if (QUrl(address).userInfo().isEmpty()) {
         command.arguments << QStringLiteral("--") << address;
         return command;
     }

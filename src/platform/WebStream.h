@@ -25,8 +25,9 @@ QString webStreamFormat(int screenHeight);
 
 // How yt-dlp is started for one address: fixed options (none from the user's configuration, one
 // video, its description as JSON, nothing downloaded), then the address. That is one argument after
-// "--", or, for an address that carries a password, one line on standard input: the command line
-// of a running program is open to every user of the machine.
+// "--", or, for an address that carries user information (a password, or a token as the user
+// name), one line on standard input: the command line of a running program is open to every user
+// of the machine.
 struct WebStreamCommand
 {
     QStringList arguments;

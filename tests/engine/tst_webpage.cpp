@@ -231,17 +231,26 @@ private Q_SLOTS:
     }
 
     // The engine's own lines keep no password: the address it could not open is printed without its
-    // user information.
+    // user information, at its default verbosity and at its most talkative (where it quotes the
+    // address without its scheme: "path 'alice:secret@…'").
+    void engineLinesKeepNoPassword_data()
+    {
+        QTest::addColumn<QByteArray>("verbosity");
+        QTest::newRow("errors") << QByteArray("0");
+        QTest::newRow("debug") << QByteArray("2");
+    }
+
     void engineLinesKeepNoPassword()
     {
+        QFETCH(QByteArray, verbosity);
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
         YtDlpStandIn standIn("exit 1");
         const PathOverride path(PathOverride::prepended(standIn.folder()));
-        const QByteArray verbosity = qgetenv("VLC_VERBOSE");
-        qputenv("VLC_VERBOSE", "0"); // the engine's default: errors are printed
+        const QByteArray verbosityBefore = qgetenv("VLC_VERBOSE");
+        qputenv("VLC_VERBOSE", verbosity);
         CapturedStandardError standardError;
         {
             PlayerWindow w;
@@ -253,7 +262,7 @@ private Q_SLOTS:
         }
         const QByteArray text = standardError.text();
         standardError.restore();
-        qputenv("VLC_VERBOSE", verbosity);
+        qputenv("VLC_VERBOSE", verbosityBefore);
         QVERIFY2(text.contains("http://127.0.0.1:" + QByteArray::number(port) + "/clip.mp4"), text.constData());
         QVERIFY2(!text.contains("secret") && !text.contains("alice"), text.constData());
     }

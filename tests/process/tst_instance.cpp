@@ -534,6 +534,22 @@ private Q_SLOTS:
         QCOMPARE(folderEntries(), QStringList());
     }
 
+    // A password given on the command line leaves the window's command line, which every user of
+    // the machine can read, once the window holds it.
+    void aPasswordLeavesTheCommandLine()
+    {
+        QProcess *running = start(entryProgram(), {QStringLiteral("http://alice:s3cret@127.0.0.1:9/clip.mp4")});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(running->processId()));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        const QByteArray seen = commandLine.readAll();
+        QVERIFY2(!seen.contains("s3cret") && !seen.contains("alice"), seen.constData());
+        QVERIFY2(seen.contains("@127.0.0.1:9/clip.mp4"), seen.constData());
+        ::kill(pid_t(running->processId()), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
+    }
+
     void playsWithoutSessionBus()
     {
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),

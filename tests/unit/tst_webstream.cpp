@@ -160,7 +160,26 @@ private Q_SLOTS:
     }
 
     // Any user of the machine can read a running program's command line: an address with a
-    // password reaches yt-dlp on its standard input instead, as one line.
+    // password, or with a token as its user name, reaches yt-dlp on its standard input instead.
+    void userInformationStaysOffTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("a token as the user name") << "https://ghp_T0KEN@h/watch?v=1" << "T0KEN";
+        QTest::newRow("a user and a password") << "https://viewer:pa55@h/watch?v=1" << "pa55";
+    }
+
+    void userInformationStaysOffTheCommandLine()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, secret);
+        const quorin::WebStreamCommand command = quorin::webStreamCommand(address, 1080);
+        for (const QString &argument : command.arguments)
+            QVERIFY2(!argument.contains(secret), qPrintable(argument));
+        QCOMPARE(command.arguments.mid(command.arguments.size() - 2), QStringList({"--batch-file", "-"}));
+        QVERIFY(command.input.contains(secret.toUtf8()));
+    }
+
     void aPasswordGoesOnStandardInput()
     {
         YtDlpStandIn standIn("cat > \"$HERE/input\"; cat \"$HERE/answer.json\"");

@@ -29,6 +29,26 @@ CommandLine::CommandLine(int argc, char **argv)
     m_argv.push_back(nullptr);
 }
 
+void hideUserInformation(int argc, char **argv)
+{
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        char *const scheme = std::strstr(argv[i], "://");
+        if (!scheme)
+            continue;
+        char *const authority = scheme + 3;
+        const size_t length = std::strcspn(authority, "/?#");
+        char *at = nullptr;
+        for (char *c = authority; c < authority + length; ++c) {
+            if (*c == '@')
+                at = c;
+        }
+        for (char *c = authority; at && c < at; ++c) {
+            if (*c != ':')
+                *c = '*';
+        }
+    }
+}
+
 namespace {
 
 void noteInstanceSince()

@@ -44,6 +44,12 @@ int handOff(const RuntimeFolder &folder, const char *argument);
 
 void reportStartError(const std::string &message);
 
+// Overwrites, in place, the user information of every address among the process's arguments
+// ("https://alice:secret@host/" reads "https://*****:******@host/"): the command line of a running
+// program is open to every user of the machine, for as long as it runs. Only once the arguments
+// have been taken.
+void hideUserInformation(int argc, char **argv);
+
 // The command line as the program uses it: the first argument made a source
 // (sourceFromCommandLine: a launcher's file:// URI becomes its path) before anything else sees it.
 // argv() ends with the null pointer that exec and QApplication expect.

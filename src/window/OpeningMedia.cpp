@@ -6,6 +6,7 @@
 #include "window/OpenAddressDialog.h"
 #include "window/TForm2.h"
 #include "window/TrackMenus.h"
+#include "window/VideoNotice.h"
 
 #include <QFileDialog>
 #include <QMimeData>
@@ -23,20 +24,32 @@ void TForm2::PlayFilename()
     filenameOrigin = quorin::SourceOrigin::Person;
     // The routing rule itself lives in SourceNames, where the unit tests and the fuzzer check it.
     quorin::SourceRoute route = quorin::sourceRoute(filename);
+    QString refusal;
     if (route == quorin::SourceRoute::ReadShortcut && !quorin::isSourceTooLong(filename)) {
+        const QString shortcut = filename;
         ReadShortcutUrl(filename);
         // Someone else wrote the shortcut: its address may open http(s) and regular files only.
         filenameOrigin = quorin::SourceOrigin::Outside;
         route = quorin::playerRoute(filename);
+        if (filename.isEmpty()) {
+            filename = shortcut; // for the line below
+            refusal = QStringLiteral("the shortcut holds no address to open");
+        }
     }
-    if (const QString refusal = quorin::sourceRefusal(filename, filenameOrigin); !refusal.isEmpty()) {
+    if (refusal.isEmpty())
+        refusal = quorin::sourceRefusal(filename, filenameOrigin);
+    if (!refusal.isEmpty()) {
         qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(filename)),
             qUtf8Printable(refusal));
-        // What plays goes on; a name too long to open is not kept either.
-        if (quorin::isSourceTooLong(filename))
-            filename.clear();
+        Notice1->showNotice(QStringLiteral("Not opened: %1.").arg(refusal));
+        // What plays goes on, and stays the window's source: the Repeat, Play, the strip, the
+        // preview, a snapshot's name and the media controls all keep to it.
+        filename = m_acceptedFilename;
+        filenameOrigin = m_acceptedOrigin;
         return;
     }
+    m_acceptedFilename = filename;
+    m_acceptedOrigin = filenameOrigin;
     switch (route) {
     case quorin::SourceRoute::PlayYoutube:
         FmxPasLibVlcPlayer1->PlayYoutube(filename, {}, {}, playerTimeout, resolveTimeout, filenameOrigin);

@@ -9,6 +9,7 @@
 #include "thumbnails/ThumbnailEngine.h"
 #include "window/ChapterList.h"
 #include "window/FolderNavigation.h"
+#include "window/FullScreenBar.h"
 #include "window/SnapshotRequest.h"
 #include "window/FullScreenState.h"
 #include "window/HandoffReport.h"
@@ -176,7 +177,16 @@ void TForm2::connectHandlers()
              &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
         onSignal(player, signal, &TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged);
     // The chapters become known with the first chapter's report.
-    connect(player, &TFmxPasLibVlcPlayer::chapterChanged, this, [this] { guarded([this] { RefreshChapters(); }); });
+    // Later reports move the check only: the list is read again when the media's tracks or length
+    // change, not at each of a thousand chapters.
+    connect(player, &TFmxPasLibVlcPlayer::chapterChanged, this, [this](int index) {
+        guarded([this, index] {
+            if (m_chapters->chapters().isEmpty())
+                RefreshChapters();
+            else
+                m_chapters->setCurrent(index);
+        });
+    });
     connect(player, &TFmxPasLibVlcPlayer::snapshotTaken, this,
         [this](const QString &path) { guarded([this, &path] { FmxPasLibVlcPlayer1SnapshotTaken(path); }); });
     connect(player, &TFmxPasLibVlcPlayer::subtitleTrackAdded, this, [this](int id) { m_trackMenus->subtitleTrackAdded(id); });
@@ -272,6 +282,7 @@ bool TForm2::videoAreaEvent(QEvent *event)
         }
         return true;
     case QEvent::MouseMove:
+        FullScreenBar1->pointerMoved();
         // A press whose release went elsewhere (to a pop-up menu, say) never leaves a drag armed.
         if (mouse->buttons() == Qt::NoButton)
             mdown = false;

@@ -38,6 +38,7 @@ class VideoNotice;
 class ChapterList;
 struct SnapshotRequest;
 class FolderNavigation;
+class FullScreenBar;
 class OpenAddressDialog;
 struct FullScreenState;
 class HandoffReport;
@@ -142,6 +143,8 @@ public:
     ChapterTicks *ChapterTicks1 = nullptr;
     // A short notice over the video (a snapshot's path, or why there is none).
     VideoNotice *Notice1 = nullptr;
+    // In full screen, the panel's controls over the bottom of the video while the pointer moves.
+    FullScreenBar *FullScreenBar1 = nullptr;
     // The media's audio tracks and subtitles: at the end of the menu bar and of the pop-up menu.
     QMenu *AudioMenu = nullptr;
     QMenu *SubtitlesMenu = nullptr;
@@ -151,6 +154,9 @@ public:
     QString filename;
     // Who gave `filename`: a shortcut's address came from outside, and plays again as such.
     quorin::SourceOrigin filenameOrigin = quorin::SourceOrigin::Person;
+    // The source last accepted and its origin: a refused one never becomes the window's source.
+    QString m_acceptedFilename;
+    quorin::SourceOrigin m_acceptedOrigin = quorin::SourceOrigin::Person;
     // A flag, not a timer: set around a seek that the program makes itself, so that the seek bar's
     // change handler does not seek again.
     bool SleepTimer = false;

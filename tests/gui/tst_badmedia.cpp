@@ -4,6 +4,7 @@
 #include "PrivateSessionBus.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "window/VideoNotice.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -341,6 +342,9 @@ private Q_SLOTS:
             QVERIFY(player->IsPlay());
             QCOMPARE(currentMrl(player->PlayerHandle()), fileMrl(tenths));
             QCOMPARE(form->windowTitle(), QStringLiteral("tenths.mp4"));
+            // Never the window's source, and said over the video.
+            QCOMPARE(form->filename, tenths);
+            QVERIFY2(form->Notice1->text().startsWith(QLatin1String("Not opened: ")), qPrintable(form->Notice1->text()));
             QVERIFY(!udpPortBound(m_udpPort));
             QCOMPARE(heldOf(devices), QStringList());
             return;

@@ -164,13 +164,14 @@ private Q_SLOTS:
                                            << "https://127.0.0.1:9/v.mp4"
                                            << "https://127.0.0.1:9/v.mp4"
                                            << "https://127.0.0.1:9/v.mp4" << true;
-        // Someone else's shortcut must not keep the engine reading a device.
+        // Someone else's shortcut must not keep the engine reading a device, nor become the
+        // window's source (the window had none).
         QTest::newRow("shortcut to a device") << "dev.url"
                                               << "/dev/zero"
-                                              << "/dev/zero" << QString() << false;
+                                              << QString() << QString() << false;
         QTest::newRow("shortcut to a device's address") << "dev2.url"
                                                         << "file:///dev/zero"
-                                                        << "file:///dev/zero" << QString() << false;
+                                                        << QString() << QString() << false;
         QTest::newRow(".url inside the name") << "clip.url.mp4" << QString() << "clip.url.mp4"
                                               << "./clip.url.mp4" << false;
         QTest::newRow("address ending in .url")

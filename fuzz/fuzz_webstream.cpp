@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!hasControl(stream->referrer) && !hasControl(stream->userAgent));
     }
 
-    // Any text is one argument after the options, or, with a password, one line on standard input
-    // and nowhere in the arguments; and one line on standard error.
+    // Any text is one argument after the options, or, with user information (a password, or a token
+    // as the user name), one line on standard input and nowhere in the arguments; and one line on
+    // standard error.
     const QString text = QString::fromUtf8(bytes);
     const WebStreamCommand command = webStreamCommand(text, int(size));
     const QStringList &arguments = command.arguments;
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(arguments.constLast() == text && arguments.at(arguments.size() - 2) == QLatin1String("--"));
         FUZZ_CHECK(arguments.indexOf(QLatin1String("--")) == arguments.size() - 2);
     } else {
-        FUZZ_CHECK(!QUrl(text).password().isEmpty());
+        FUZZ_CHECK(!QUrl(text).userInfo().isEmpty());
         FUZZ_CHECK(arguments.mid(arguments.size() - 2) == QStringList({QStringLiteral("--batch-file"), QStringLiteral("-")}));
         FUZZ_CHECK(!arguments.contains(QLatin1String("--")) && !arguments.contains(text));
         FUZZ_CHECK(command.input.endsWith('\n'));

@@ -34,6 +34,8 @@ std::string windowProgramPath()
 int main(int argc, char *argv[])
 {
     quorin::CommandLine commandLine(argc, argv);
+    if (quorin::answeredAsText(commandLine))
+        return 0;
     quorin::RuntimeFolder folder;
     quorin::InstanceLock lock;
     const quorin::InstanceDecision decision
@@ -57,7 +59,7 @@ int main(int argc, char *argv[])
         }
         ::setenv(quorin::lockFdVariable, std::to_string(lock.fd()).c_str(), 1);
     }
-    ::execv(program.c_str(), commandLine.argv());
+    ::execv(program.c_str(), commandLine.windowProgramArgv());
     // Still here: the lock's destructor lets the next start take over.
     quorin::reportStartError("cannot start " + program + ": " + std::strerror(errno));
     return 1;

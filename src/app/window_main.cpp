@@ -32,6 +32,8 @@ int main(int argc, char *argv[])
     quorin::startup::markMain();
     quorin::prepareVideoPlatform();
     quorin::CommandLine commandLine(argc, argv);
+    if (quorin::answeredAsText(commandLine))
+        return 0;
     quorin::RuntimeFolder folder;
     quorin::InstanceLock lock;
     const quorin::InstanceDecision decision = quorin::decideInstance(
@@ -44,7 +46,7 @@ int main(int argc, char *argv[])
         quorin::reportStartError(decision.folderProblem + "; this window runs on its own");
 
     try {
-        QApplication app(commandLine.argc(), commandLine.argv());
+        QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
         QApplication::setApplicationName(QStringLiteral("quorin"));
         // Task bars and window managers match the window to the installed desktop entry by it.
         QApplication::setDesktopFileName(QStringLiteral("io.github.quorin"));
@@ -55,7 +57,10 @@ int main(int argc, char *argv[])
         // snapshots are let go as ever. Caught from before the window is built: one that comes
         // meanwhile waits in its pipe for the loop.
         quorin::EndSignals endSignals;
-        auto Form2 = std::make_unique<TForm2>(QApplication::arguments());
+        QStringList arguments {QApplication::applicationFilePath()};
+        if (commandLine.hasSource())
+            arguments << QString::fromLocal8Bit(commandLine.source());
+        auto Form2 = std::make_unique<TForm2>(arguments);
         // The window holds its source now: a password in it leaves the command line.
         quorin::hideUserInformation(argc, argv);
         Form2->keepInstanceLock(lock);

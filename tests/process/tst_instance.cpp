@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -548,6 +549,65 @@ private Q_SLOTS:
         QVERIFY2(seen.contains("@127.0.0.1:9/clip.mp4"), seen.constData());
         ::kill(pid_t(running->processId()), SIGTERM);
         QVERIFY(running->waitForFinished(10000));
+    }
+
+    // --help and --version answer in the terminal, from either program, and open no window; nothing
+    // is written into the runtime folder, so a running window is not disturbed.
+    void textOptionsPrintAndEnd_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("printed");
+        for (const QString &program : {entryProgram(), windowProgram()}) {
+            const QString name = QFileInfo(program).fileName();
+            QTest::addRow("%s --help", qPrintable(name)) << program << QStringLiteral("--help") << QStringLiteral("Usage: quorin [FILE-OR-ADDRESS]\n");
+            QTest::addRow("%s -h", qPrintable(name)) << program << QStringLiteral("-h") << QStringLiteral("Usage: quorin [FILE-OR-ADDRESS]\n");
+            QTest::addRow("%s --version", qPrintable(name)) << program << QStringLiteral("--version") << QStringLiteral("quorin " QUORIN_VERSION "\n");
+        }
+    }
+
+    void textOptionsPrintAndEnd()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, option);
+        QFETCH(QString, printed);
+        QProcess *process = start(program, {option});
+        QVERIFY(process->waitForFinished(10000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+        const QString output = QString::fromUtf8(process->readAllStandardOutput());
+        QVERIFY2(output.startsWith(printed), qPrintable(output));
+        QCOMPARE(QString::fromUtf8(process->readAllStandardError()), QString());
+        QCOMPARE(folderEntries(), QStringList());
+    }
+
+    // A file whose name looks like an option: after "--" any name plays, and a name that merely
+    // begins with a dash plays without it. A second start hands it over the same way.
+    void fileNamedLikeAnOptionPlays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("separator");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("-- --help") << QStringLiteral("--help") << true << false;
+        QTest::newRow("-- -reverse") << QStringLiteral("-reverse") << true << false;
+        QTest::newRow("-- --version, handed over") << QStringLiteral("--version") << true << true;
+        QTest::newRow("-clip.mp4") << QStringLiteral("-clip.mp4") << false << false;
+    }
+
+    void fileNamedLikeAnOptionPlays()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, separator);
+        QFETCH(bool, handedOver);
+        copyOfVideo(m_work->path(), name);
+        const QStringList arguments = separator ? QStringList {QStringLiteral("--"), name} : QStringList {name};
+        QProcess *running = start(entryProgram(), handedOver ? QStringList() : arguments, m_work->path());
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        if (handedOver)
+            QCOMPARE(runToEnd(arguments, m_work->path()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), name, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, 10000);
     }
 
     void playsWithoutSessionBus()

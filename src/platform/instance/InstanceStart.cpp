@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 namespace quorin {
@@ -19,14 +20,69 @@ void reportStartError(const std::string &message)
 }
 
 CommandLine::CommandLine(int argc, char **argv)
-    : m_argc(argc)
-    , m_argv(argv, argv + argc)
 {
+    int first = 1;
     if (argc > 1) {
-        m_source = sourceFromCommandLine(argv[1]);
-        m_argv[1] = m_source.data();
+        const std::string_view option(argv[1]);
+        if (option == "--help" || option == "-h")
+            m_request = Request::Help;
+        else if (option == "--version")
+            m_request = Request::Version;
+        else if (option == "--")
+            first = 2;
     }
+    m_argv.push_back(argv[0]);
+    m_windowProgramArgv.push_back(argv[0]);
+    m_toolkitArgv.push_back(argv[0]);
+    if (first < argc) {
+        m_hasSource = true;
+        m_source = sourceFromCommandLine(argv[first]);
+        m_argv.push_back(m_source.data());
+        m_windowProgramArgv.push_back(m_separator.data());
+        m_windowProgramArgv.push_back(m_source.data());
+    }
+    for (int i = first + 1; i < argc; ++i) {
+        m_argv.push_back(argv[i]);
+        m_windowProgramArgv.push_back(argv[i]);
+        m_toolkitArgv.push_back(argv[i]);
+    }
+    m_argc = int(m_argv.size());
+    m_toolkitArgc = int(m_toolkitArgv.size());
     m_argv.push_back(nullptr);
+    m_windowProgramArgv.push_back(nullptr);
+    m_toolkitArgv.push_back(nullptr);
+}
+
+void printUsage()
+{
+    std::printf("Usage: quorin [FILE-OR-ADDRESS]\n"
+                "       quorin -- FILE\n"
+                "Plays a local file, an http(s) address or an Internet shortcut (.url) in one window.\n"
+                "While quorin runs, a second start hands its file or address to that window.\n"
+                "\n"
+                "  -h, --help     print this help and exit\n"
+                "      --version  print the version and exit\n"
+                "  --             the next argument is a file, even if its name begins with a dash\n");
+}
+
+void printVersion()
+{
+    std::printf("quorin %s\n", QUORIN_VERSION);
+}
+
+bool answeredAsText(const CommandLine &commandLine)
+{
+    switch (commandLine.request()) {
+    case CommandLine::Request::Help:
+        printUsage();
+        return true;
+    case CommandLine::Request::Version:
+        printVersion();
+        return true;
+    case CommandLine::Request::Run:
+        break;
+    }
+    return false;
 }
 
 void hideUserInformation(int argc, char **argv)

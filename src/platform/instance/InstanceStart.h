@@ -50,23 +50,52 @@ void reportStartError(const std::string &message);
 // have been taken.
 void hideUserInformation(int argc, char **argv);
 
-// The command line as the program uses it: the first argument made a source
-// (sourceFromCommandLine: a launcher's file:// URI becomes its path) before anything else sees it.
-// argv() ends with the null pointer that exec and QApplication expect.
+// The command line as the program uses it. The first argument is the source, made a source
+// (sourceFromCommandLine: a launcher's file:// URI becomes its path) before anything else sees it;
+// "--help" or "-h" and "--version" there ask for a text instead, and "--" makes the argument after
+// it the source whatever it looks like. Any other argument that begins with a dash is a file's name.
 class CommandLine final
 {
 public:
+    enum class Request { Run, Help, Version };
+
     CommandLine(int argc, char **argv);
     CommandLine(const CommandLine &) = delete;
     CommandLine &operator=(const CommandLine &) = delete;
 
+    Request request() const { return m_request; }
+    bool hasSource() const { return m_hasSource; }
+    const std::string &source() const { return m_source; }
+
+    // The program, the source, the rest: what the start decision and the hand-off read.
     int &argc() { return m_argc; }
     char **argv() { return m_argv.data(); }
+    // The same with "--" before the source, for the window program this process becomes: a source
+    // that looks like an option stays the source there.
+    char **windowProgramArgv() { return m_windowProgramArgv.data(); }
+    // The program and what follows the source, for the window toolkit: it takes its own options
+    // from there, never the source itself (a file named "-reverse" is a file).
+    int &toolkitArgc() { return m_toolkitArgc; }
+    char **toolkitArgv() { return m_toolkitArgv.data(); }
 
 private:
+    Request m_request = Request::Run;
+    bool m_hasSource = false;
     int m_argc;
+    int m_toolkitArgc;
     std::string m_source;
+    std::string m_separator = "--";
+    // Each ends with the null pointer that exec and QApplication expect.
     std::vector<char *> m_argv;
+    std::vector<char *> m_windowProgramArgv;
+    std::vector<char *> m_toolkitArgv;
 };
+
+// What --help and --version print, to standard output.
+void printUsage();
+void printVersion();
+// Prints what the command line asks for instead of a window, if it asks for a text; true then, and
+// the program ends with 0.
+bool answeredAsText(const CommandLine &commandLine);
 
 } // namespace quorin

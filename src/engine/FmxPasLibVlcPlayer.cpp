@@ -194,6 +194,10 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         return;
     std::shared_ptr<libvlc_media_t> next;
     if (!mrl.isEmpty()) {
+        m_admission = TPasLibVlcMedia::admit(mrl);
+        m_subtitleAdmission = {};
+        m_doorRefusalsAtStart = quorin::EngineDoor::refusals();
+        m_doorRefusal.clear();
         TPasLibVlcMedia media(&m_vlc, mrl);
         if (!media.MD())
             return;
@@ -567,6 +571,7 @@ bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
     if (!m_player || !m_media || m_lane->isBusy() || path.isEmpty())
         return false;
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    m_subtitleAdmission = quorin::EngineDoor::Admission("file://");
     return libvlc_media_player_add_slave(m_player.get(), libvlc_media_slave_type_subtitle, uri.constData(), true) == 0;
 }
 
@@ -727,7 +732,17 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         Q_EMIT mediaPlayerStopped();
         break;
     case libvlc_MediaPlayerEncounteredError:
-        handOnToWebResolver();
+        // A failed source holds nothing more to watch, whether or not it was seen opening.
+        m_descriptorWatch->end();
+        // Kept from where it led, the address failed for that: no page for yt-dlp to look into.
+        if (quorin::EngineDoor::refusals() != m_doorRefusalsAtStart) {
+            m_doorRefusal = QStringLiteral("the address led to a%1 address, which only you may open")
+                                .arg(QString::fromStdString(quorin::EngineDoor::schemeForLog(quorin::EngineDoor::lastRefused())));
+            qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
+                qUtf8Printable(m_doorRefusal));
+        } else {
+            handOnToWebResolver();
+        }
         Q_EMIT mediaPlayerEncounteredError();
         break;
     case libvlc_MediaPlayerESAdded:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineDoor.h"
 #include "engine/EngineTracks.h"
 #include "engine/LibVlcHandles.h"
 #include "engine/PasLibVlc.h"
@@ -80,6 +81,9 @@ public:
     bool IsResolvingWebStream() const;
     // What the engine holds is being watched: a source is opening or playing.
     bool IsWatchingDescriptors() const;
+    // Why the current media failed when the engine's door kept it from opening what it led to
+    // ("the address led to fd://…"), or empty. Set before mediaPlayerEncounteredError is emitted.
+    QString DoorRefusal() const { return m_doorRefusal; }
     // The address the engine was last given: the stream that yt-dlp found for a page, otherwise
     // the source as given to Play (or the sub-item it resolved into). Empty before any play.
     QString PlayingMrl() const { return m_playingMrl; }
@@ -227,6 +231,12 @@ private:
 
     // Main thread only: the media last asked for; an end tells by it whether it resolved.
     quorin::LibVlcMediaPtr m_media;
+    // The kinds the engine may open for what plays: the source's own, and a subtitle file's.
+    quorin::EngineDoor::Admission m_admission;
+    quorin::EngineDoor::Admission m_subtitleAdmission;
+    // The door's count of refusals when the current media began, and what it refused since.
+    unsigned long long m_doorRefusalsAtStart = 0;
+    QString m_doorRefusal;
     // Each media asked for gets the next number. The engine's holds the number of the media the
     // engine was given last: set once the previous media's input is gone, so that every report of
     // that input carries the number before.

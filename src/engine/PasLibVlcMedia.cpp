@@ -13,6 +13,16 @@ bool TPasLibVlcMedia::namesExistingFile(const QString &mrl)
     return info.exists() && !info.isDir();
 }
 
+bool TPasLibVlcMedia::opensAsPath(const QString &mrl)
+{
+    return namesExistingFile(mrl) || !quorin::isAddress(mrl);
+}
+
+quorin::EngineDoor::Admission TPasLibVlcMedia::admit(const QString &mrl)
+{
+    return quorin::EngineDoor::Admission(opensAsPath(mrl) ? std::string("file://") : mrl.toStdString());
+}
+
 TPasLibVlcMedia::TPasLibVlcMedia(TPasLibVlc *vlc, const QString &mrl)
 {
     libvlc_instance_t *instance = vlc ? vlc->Handle() : nullptr;
@@ -25,7 +35,8 @@ TPasLibVlcMedia::TPasLibVlcMedia(TPasLibVlc *vlc, const QString &mrl)
     // A name without a scheme is no address: handed over as a location, the engine tries every
     // access module on it, and one of them has crashed the engine doing so. As a path it simply
     // fails to open.
-    if (namesExistingFile(mrl) || !quorin::isAddress(mrl))
+    m_admission = admit(mrl);
+    if (opensAsPath(mrl))
         m_media.reset(libvlc_media_new_path(instance, utf8.constData()));
     else
         m_media.reset(libvlc_media_new_location(instance, utf8.constData()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineDoor.h"
 #include "engine/LibVlcHandles.h"
 
 #include <QString>
@@ -19,7 +20,13 @@ public:
     libvlc_media_t *MD() const { return m_media.get(); }
 
     static bool namesExistingFile(const QString &mrl);
+    // The engine is given `mrl` as a path (a file's name, or a name without a scheme).
+    static bool opensAsPath(const QString &mrl);
+    // Lets the engine open the kind of `mrl` as this media does, for as long as the result lives.
+    static quorin::EngineDoor::Admission admit(const QString &mrl);
 
 private:
+    // Its kind may be opened by the engine for as long as this media lives.
+    quorin::EngineDoor::Admission m_admission;
     quorin::LibVlcMediaPtr m_media;
 };

@@ -1,5 +1,7 @@
 #include "thumbnails/ThumbnailRun.h"
 
+#include "engine/EngineDoor.h"
+
 #include "engine/PasLibVlcMedia.h"
 #include "platform/FreedMemory.h"
 #include "platform/MainThreadQueue.h"
@@ -111,6 +113,8 @@ struct ThumbnailRun::Lane {
     // What this lane found it held and may not, and whether an item has said so.
     QString forbidden;
     bool forbiddenSaid = false;
+    // The engine door's count of refusals at this lane's latest opening.
+    unsigned long long doorRefusals = 0;
 };
 
 void ThumbnailRun::operator()(BackgroundTask &task)
@@ -210,8 +214,14 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         item.runId = task.id();
         item.percent = 10 * pass;
         item.hasVideo = m_hasVideo;
+        // The door kept the engine from where the source led it: nothing more of it is opened.
+        if (!m_forbidden && lane.media && EngineDoor::refusals() != lane.doorRefusals) {
+            m_forbidden = true;
+            lane.forbidden = QStringLiteral("the address led to a%1 address, which only you may open")
+                                 .arg(QString::fromStdString(EngineDoor::schemeForLog(EngineDoor::lastRefused())));
+        }
         if (!lane.forbidden.isEmpty() && !lane.forbiddenSaid) {
-            item.pictureError = QStringLiteral("not pictured: the source opened ") + lane.forbidden;
+            item.pictureError = QStringLiteral("not pictured: ") + lane.forbidden;
             lane.forbiddenSaid = true;
         }
         timeline::mark(atPosition ? "at its position, its turn" : "its turn, no picture", pass);
@@ -267,6 +277,7 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
     }
     // Replacing the media stops the input of the previous pass; its reports are over by then.
     lane.holdings.begin(thumbnailAllowance);
+    lane.doorRefusals = EngineDoor::refusals();
     libvlc_media_player_set_media(lane.player, lane.media->MD());
     lane.events.newInput();
     lane.stop.arm();
@@ -422,7 +433,7 @@ bool ThumbnailRun::watchedWait(BackgroundTask &task, Lane &lane, const std::func
     if (!what.isEmpty()) {
         // Nothing more of this source is opened, by either player.
         m_forbidden = true;
-        lane.forbidden = what;
+        lane.forbidden = QStringLiteral("the source opened ") + what;
         lane.stop.now();
     }
     return false;

@@ -4,6 +4,7 @@
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "window/TrackMenus.h"
+#include "window/VideoNotice.h"
 
 #include <QComboBox>
 
@@ -51,4 +52,7 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped()
 void TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError()
 {
     m_keepAwake->release();
+    const QString refusal = FmxPasLibVlcPlayer1->DoorRefusal();
+    if (!refusal.isEmpty())
+        Notice1->showNotice(QStringLiteral("Not opened: %1.").arg(refusal));
 }

@@ -10,6 +10,9 @@
 
 #include <array>
 
+#include <X11/Xlib.h>
+#include <sys/stat.h>
+
 namespace quorin::test {
 
 QString fixture(const QString &name)
@@ -79,6 +82,28 @@ bool processHolds(const QString &path)
             return true;
     }
     return false;
+}
+
+int xConnectionDescriptor()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->display() ? XConnectionNumber(x11->display()) : -1;
+}
+
+int descriptorsOfSameObject(int fd)
+{
+    struct stat wanted = {};
+    if (::fstat(fd, &wanted) != 0)
+        return 0;
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        struct stat seen = {};
+        if (::stat(QFile::encodeName(descriptors.filePath(entry)).constData(), &seen) == 0
+            && seen.st_dev == wanted.st_dev && seen.st_ino == wanted.st_ino)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace quorin::test

@@ -20,6 +20,10 @@ constexpr int engineWaitMs = 20000;
 QString fixture(const QString &name);
 // Whether this process holds `path` open (Linux: /proc/self/fd).
 bool processHolds(const QString &path);
+// The descriptor of this process's connection to the X server (-1 without one), and how many
+// descriptors of the process lead to that same socket.
+int xConnectionDescriptor();
+int descriptorsOfSameObject(int fd);
 // The bytes of a fixture, for serving it over loopback.
 QByteArray readFixture(const QString &name);
 

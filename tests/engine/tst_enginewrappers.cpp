@@ -1,8 +1,12 @@
+#include "engine/EngineDoor.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,52 @@ private Q_SLOTS:
         const TPasLibVlcMedia media(&vlc, source);
         QVERIFY(media.MD());
         QCOMPARE(mediaMrl(media), expectedMrl);
+    }
+
+    // The engine's loader reaches the door in a program that links the engine, and what the engine
+    // may open by itself is http(s) and the kinds of the media held, for as long as they are held.
+    void doorAdmitsWhatTheMediaHeldNeed_data()
+    {
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QString>("capability");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("admitted");
+        const QString video = quorin::test::fixture(QStringLiteral("video.mp4"));
+        const QStringList web {QStringLiteral("http://127.0.0.1:9/x.mp4")};
+        QTest::newRow("http with nothing held") << QStringList() << "access" << "http" << true;
+        QTest::newRow("HTTPS in capitals") << QStringList() << "access" << "HTTPS" << true;
+        QTest::newRow("fd with nothing held") << QStringList() << "access" << "fd" << false;
+        QTest::newRow("a redirect to a file from http") << web << "access" << "file" << false;
+        QTest::newRow("a redirect to fd from http") << web << "access" << "fd" << false;
+        QTest::newRow("a redirect to udp from http") << web << "access" << "udp" << false;
+        QTest::newRow("a capture by an access demuxer") << web << "access_demux" << "pulse" << false;
+        QTest::newRow("a nameless access") << web << "access" << "" << false;
+        QTest::newRow("a local file's own access") << QStringList {video} << "access" << "file" << true;
+        QTest::newRow("a path without a file") << QStringList {QStringLiteral("/no/such.mp4")} << "access" << "file" << true;
+        QTest::newRow("a person's udp source") << QStringList {QStringLiteral("udp://@:1234")} << "access" << "UDP" << true;
+        QTest::newRow("a decoder, whatever is held") << web << "video decoder" << "avcodec" << true;
+    }
+
+    void doorAdmitsWhatTheMediaHeldNeed()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(QString, capability);
+        QFETCH(QString, name);
+        QFETCH(bool, admitted);
+        QVERIFY(quorin::EngineDoor::isInPlace());
+        TPasLibVlc vlc;
+        {
+            std::vector<std::unique_ptr<const TPasLibVlcMedia>> media;
+            for (const QString &source : std::as_const(held))
+                media.push_back(std::make_unique<const TPasLibVlcMedia>(&vlc, source));
+            const unsigned long long refusals = quorin::EngineDoor::refusals();
+            QCOMPARE(quorin::EngineDoor::admits(capability.toStdString(), name.toStdString()), admitted);
+            QCOMPARE(quorin::EngineDoor::refusals(), refusals + (admitted ? 0 : 1));
+        }
+        // Let go, the media's kinds are closed again (http(s) stays open).
+        if (name.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 && name.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+            && capability.startsWith(QLatin1String("access")))
+            QVERIFY(!quorin::EngineDoor::admits(capability.toStdString(), name.toStdString()));
     }
 
     void pathWithUnicodeAndBlanks()

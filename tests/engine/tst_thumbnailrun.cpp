@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QThread>
 #include <QUrl>
 
@@ -176,26 +177,35 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(snapshotIn(folder)));
     }
 
-    // An address may redirect the engine anywhere: one that leads it to a device or a FIFO gives
-    // items without pictures, says why once, and the engine holds nothing of it afterwards.
-    void anAddressThatLeadsToADeviceIsStopped_data()
+    // An address may redirect the engine anywhere: one that leads it to a device, a FIFO or a
+    // listening port gives items without pictures and says why once; the engine never opened it.
+    void anAddressThatLeadsElsewhereIsNotOpened_data()
     {
-        QTest::addColumn<bool>("fifo");
-        QTest::newRow("device") << false;
-        QTest::newRow("FIFO") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("device") << QStringLiteral("device");
+        QTest::newRow("FIFO") << QStringLiteral("FIFO");
+        QTest::newRow("listening port") << QStringLiteral("udp");
     }
 
-    void anAddressThatLeadsToADeviceIsStopped()
+    void anAddressThatLeadsElsewhereIsNotOpened()
     {
-        QFETCH(bool, fifo);
+        QFETCH(QString, kind);
         QTemporaryDir fifoFolder;
         QString target = QStringLiteral("/dev/zero");
-        if (fifo) {
+        QByteArray location = "file:///dev/zero";
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.localPort();
+        probe.close();
+        if (kind == QLatin1String("FIFO")) {
             target = QDir(fifoFolder.path()).filePath(QStringLiteral("film.mp4"));
             QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+            location = QUrl::fromLocalFile(target).toEncoded();
+        } else if (kind == QLatin1String("udp")) {
+            location = "udp://@:" + QByteArray::number(port);
         }
         quorin::test::LoopbackHttpServer server;
-        server.redirect(QStringLiteral("/film.mp4"), QUrl::fromLocalFile(target).toEncoded());
+        server.redirect(QStringLiteral("/film.mp4"), location);
         ThumbnailEngine engine;
         QTemporaryDir folder;
         Receiver receiver;
@@ -204,15 +214,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
         QVERIFY(task->waitUntilFinished(runTimeout));
         int said = 0;
+        const QString scheme = QString::fromLatin1(location.left(location.indexOf(':')));
         for (const ThumbnailItem &item : receiver.items) {
             QVERIFY(item.picture.isNull());
             if (!item.pictureError.isEmpty()) {
                 ++said;
-                QVERIFY2(item.pictureError.contains(target), qPrintable(item.pictureError));
+                QCOMPARE(item.pictureError,
+                    QStringLiteral("not pictured: the address led to a %1:// address, which only you may open").arg(scheme));
             }
         }
         QCOMPARE(said, 1);
         QVERIFY(!quorin::test::processHolds(target));
+        QVERIFY(probe.bind(QHostAddress::Any, port)); // nobody listens there
     }
 
     void withoutVideoGivesTenItemsWithoutPictures_data()

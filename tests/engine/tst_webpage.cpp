@@ -209,7 +209,9 @@ private Q_SLOTS:
 
     // yt-dlp's stream is someone else's address: one that redirects to a device is stopped, and the
     // engine holds nothing of it.
-    void aStreamThatLeadsToADeviceIsStopped()
+    // yt-dlp's stream comes from a site: where it redirects the engine to a device, nothing is
+    // opened, the player says why, and the page is not given to yt-dlp again.
+    void aStreamThatLeadsToADeviceIsNotOpened()
     {
         m_http.redirect(QStringLiteral("/zero.mp4"), "file:///dev/zero");
         YtDlpStandIn standIn("cat \"$HERE/answer.json\"");
@@ -220,13 +222,15 @@ private Q_SLOTS:
         QVERIFY(w.show());
         TFmxPasLibVlcPlayer *p = w.player;
         QSignalSpy resolved(p, &TFmxPasLibVlcPlayer::webStreamResolved);
-        QSignalSpy stopped(p, &TFmxPasLibVlcPlayer::mediaPlayerStopped);
+        QSignalSpy failed(p, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError);
         p->Play(m_http.url(QStringLiteral("/page.html")));
         QTRY_COMPARE_WITH_TIMEOUT(resolved.count(), 1, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(m_http.requestCount(QStringLiteral("/zero.mp4")) >= 1, quorin::test::engineWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!stopped.isEmpty(), quorin::test::engineWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Stopped, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), quorin::test::engineWaitMs);
+        QCOMPARE(p->DoorRefusal(), QStringLiteral("the address led to a file:// address, which only you may open"));
+        QVERIFY(!p->IsPlay());
         QVERIFY(!quorin::test::processHolds(QStringLiteral("/dev/zero")));
+        QVERIFY(!p->IsResolvingWebStream());
         QCOMPARE(standIn.starts().size(), 1);
     }
 

@@ -133,6 +133,12 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir + "Holiday.url",
             shortcutTo(fixture(QStringLiteral("video.mp4")).toUtf8() + QByteArray(1, '\0') + "/x/Holiday.mp4")));
         m_http.redirect(QStringLiteral("/zero.mp4"), "file:///dev/zero");
+        m_http.redirect(QStringLiteral("/urandom.mp4"), "file:///dev/urandom");
+        m_http.redirect(QStringLiteral("/udp.mp4"), "udp://@:" + QByteArray::number(m_udpPort));
+        m_xConnection = quorin::test::xConnectionDescriptor();
+        QVERIFY(m_xConnection >= 0);
+        m_http.redirect(QStringLiteral("/fd.mp4"), "fd://" + QByteArray::number(m_xConnection));
+        QVERIFY(writeFile(dir + "fd-redirect.url", shortcutTo(m_http.url(QStringLiteral("/fd.mp4")).toUtf8())));
         // (A bare path in an http playlist is taken as a path on that server.)
         m_http.serve(QStringLiteral("/zero.m3u"), "#EXTM3U\nfile:///dev/zero\n", "audio/x-mpegurl");
         m_http.serve(QStringLiteral("/fifo.m3u"), "#EXTM3U\n" + fileMrl(m_fifo).toUtf8() + "\n", "audio/x-mpegurl");
@@ -295,7 +301,9 @@ private Q_SLOTS:
     void sourcesThatMustNotOpen_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("outcome"); // "refused": the playing file plays on; "stopped"; "settled"
+        // "refused": the playing file plays on; "closed": the engine was kept from what the address
+        // led to, and the window says so; "stopped"; "settled"
+        QTest::addColumn<QString>("outcome");
         const QString dir = m_dir.path() + QLatin1Char('/');
         QTest::newRow("shortcut to udp://@:PORT") << dir + "udp.url" << "refused";
         QTest::newRow("shortcut to screen://") << dir + "screen.url" << "refused";
@@ -304,8 +312,12 @@ private Q_SLOTS:
         QTest::newRow("shortcut whose address holds a NUL") << dir + "Holiday.url" << "refused";
         QTest::newRow("/dev/zero given directly") << QStringLiteral("/dev/zero") << "refused";
         QTest::newRow("a name of 2 MiB") << dir + QString(2 * 1024 * 1024, u'n') << "refused";
-        QTest::newRow("http 302 to file:///dev/zero") << m_http.url(QStringLiteral("/zero.mp4")) << "stopped";
-        QTest::newRow("shortcut to a 302 to /dev/zero") << dir + "redirect.url" << "stopped";
+        QTest::newRow("http 302 to file:///dev/zero") << m_http.url(QStringLiteral("/zero.mp4")) << "closed";
+        QTest::newRow("shortcut to a 302 to /dev/zero") << dir + "redirect.url" << "closed";
+        QTest::newRow("http 302 to file:///dev/urandom") << m_http.url(QStringLiteral("/urandom.mp4")) << "closed";
+        QTest::newRow("http 302 to udp://@:PORT") << m_http.url(QStringLiteral("/udp.mp4")) << "closed";
+        QTest::newRow("http 302 to fd:// of the X connection") << m_http.url(QStringLiteral("/fd.mp4")) << "closed";
+        QTest::newRow("shortcut to a 302 to fd:// of the X connection") << dir + "fd-redirect.url" << "closed";
         QTest::newRow("http playlist whose entry is /dev/zero") << m_http.url(QStringLiteral("/zero.m3u")) << "stopped";
         QTest::newRow("http playlist whose entry is a FIFO") << m_http.url(QStringLiteral("/fifo.m3u")) << "stopped";
         QTest::newRow("a file swapped for a link to /dev/zero") << dir + "swapped.mp4" << "settled";
@@ -328,7 +340,8 @@ private Q_SLOTS:
             return calls.isEmpty() ? QString() : calls.constLast();
         };
         QTRY_VERIFY(lastScreenSaverCall().startsWith(QLatin1String("Inhibit(")));
-        const QStringList devices {QStringLiteral("/dev/zero"), m_fifo};
+        const QStringList devices {QStringLiteral("/dev/zero"), QStringLiteral("/dev/urandom"), m_fifo};
+        const Heartbeat heartbeat;
 
         form->filename = source;
         form->PlayFilename();
@@ -349,6 +362,15 @@ private Q_SLOTS:
             QCOMPARE(heldOf(devices), QStringList());
             return;
         }
+        if (outcome == QLatin1String("closed")) {
+            QTRY_VERIFY_WITH_TIMEOUT(form->Notice1->text().startsWith(QLatin1String("Not opened: the address led to a ")),
+                quorin::test::engineWaitMs);
+            QVERIFY(!player->IsPlay());
+            QVERIFY(!udpPortBound(m_udpPort));
+            // The window still answers, and its X connection is its own alone.
+            QCOMPARE(quorin::test::descriptorsOfSameObject(m_xConnection), 1);
+            QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
+        }
         if (outcome == QLatin1String("stopped"))
             QTRY_COMPARE_WITH_TIMEOUT(player->GetState(), plvPlayer_Stopped, quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlay() && player->GetState() != plvPlayer_Opening, quorin::test::engineWaitMs);
@@ -367,6 +389,7 @@ private:
     QString m_fifo;
     QTcpServer m_silent;
     quint16 m_closedPort = 0;
+    int m_xConnection = -1;
 };
 
 QUORIN_TEST_MAIN(TestBadMedia)

@@ -1,0 +1,158 @@
+#include "engine/EngineDoor.h"
+
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+#include <dlfcn.h>
+
+namespace quorin {
+namespace {
+
+// The opening capabilities: an access reads a stream by its scheme (also for every redirect and
+// every segment), an access demuxer captures a device or a network source by its scheme.
+bool opensBySchemes(std::string_view capability)
+{
+    return capability == "access" || capability == "access_demux";
+}
+
+std::string lowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char &c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+struct Door {
+    std::mutex mutex;
+    std::map<std::string, int> admitted;
+    std::string lastRefused;
+    std::atomic<unsigned long long> refusals {0};
+};
+
+Door &door()
+{
+    static Door *const instance = new Door; // lives to the end: engine threads may ask at exit
+    return *instance;
+}
+
+void admit(const std::string &scheme)
+{
+    if (scheme.empty())
+        return;
+    const std::lock_guard lock(door().mutex);
+    ++door().admitted[scheme];
+}
+
+void release(const std::string &scheme)
+{
+    if (scheme.empty())
+        return;
+    const std::lock_guard lock(door().mutex);
+    const auto it = door().admitted.find(scheme);
+    if (it != door().admitted.end() && --it->second <= 0)
+        door().admitted.erase(it);
+}
+
+} // namespace
+
+EngineDoor::Admission::Admission(std::string_view mrl)
+    : m_scheme(schemeOf(mrl))
+{
+    admit(m_scheme);
+}
+
+EngineDoor::Admission::~Admission()
+{
+    release(m_scheme);
+}
+
+EngineDoor::Admission::Admission(Admission &&other) noexcept
+    : m_scheme(std::move(other.m_scheme))
+{
+    other.m_scheme.clear();
+}
+
+EngineDoor::Admission &EngineDoor::Admission::operator=(Admission &&other) noexcept
+{
+    if (this != &other) {
+        release(m_scheme);
+        m_scheme = std::move(other.m_scheme);
+        other.m_scheme.clear();
+    }
+    return *this;
+}
+
+std::string EngineDoor::schemeOf(std::string_view mrl)
+{
+    // The engine splits a location at its "://"; a name without one it opens as a path.
+    const size_t end = mrl.find("://");
+    if (end == std::string_view::npos || end == 0)
+        return "file";
+    for (size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(mrl[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return "file";
+    }
+    return lowerCase(mrl.substr(0, end));
+}
+
+bool EngineDoor::admits(std::string_view capability, std::string_view name)
+{
+    if (!opensBySchemes(capability))
+        return true;
+    const std::string scheme = lowerCase(name);
+    if (scheme == "http" || scheme == "https")
+        return true;
+    Door &d = door();
+    const std::lock_guard lock(d.mutex);
+    if (!scheme.empty() && d.admitted.count(scheme) > 0)
+        return true;
+    ++d.refusals;
+    d.lastRefused = scheme;
+    return false;
+}
+
+std::string EngineDoor::schemeForLog(std::string_view scheme)
+{
+    std::string shown;
+    for (const char c : scheme.substr(0, 32))
+        shown += std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' ? c : '?';
+    return shown.empty() ? std::string(" nameless") : " " + shown + "://";
+}
+
+unsigned long long EngineDoor::refusals()
+{
+    return door().refusals.load();
+}
+
+std::string EngineDoor::lastRefused()
+{
+    const std::lock_guard lock(door().mutex);
+    return door().lastRefused;
+}
+
+} // namespace quorin
+
+// The engine's module loader, as every caller in the process reaches it: libvlccore calls it
+// through its own symbol table, so the executable's definition (exported by the engine library's
+// link options) comes first. It asks the door, then loads as the engine would.
+extern "C" __attribute__((visibility("default"))) void *module_need(
+    void *object, const char *capability, const char *name, bool strict)
+{
+    using Load = void *(*)(void *, const char *, const char *, bool);
+    static const auto load = reinterpret_cast<Load>(::dlsym(RTLD_NEXT, "module_need"));
+    if (!load)
+        return nullptr;
+    // Refused, the opening fails as for an address no module reads; the player says why.
+    if (capability && !quorin::EngineDoor::admits(capability, name ? name : ""))
+        return nullptr;
+    return load(object, capability, name, strict);
+}
+
+bool quorin::EngineDoor::isInPlace()
+{
+    return ::dlsym(RTLD_DEFAULT, "module_need") == reinterpret_cast<void *>(&module_need);
+}

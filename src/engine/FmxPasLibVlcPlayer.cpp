@@ -734,7 +734,6 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
     case libvlc_MediaPlayerEncounteredError:
         // A failed source holds nothing more to watch, whether or not it was seen opening.
         m_descriptorWatch->end();
-        // Kept from where it led, the address failed for that: no page for yt-dlp to look into.
         if (quorin::EngineDoor::refusals() != m_doorRefusalsAtStart) {
             m_doorRefusal = QStringLiteral("the address led to a%1 address, which only you may open")
                                 .arg(QString::fromStdString(quorin::EngineDoor::schemeForLog(quorin::EngineDoor::lastRefused())));
@@ -780,6 +779,9 @@ bool TFmxPasLibVlcPlayer::handOnToWebResolver()
     if (state != plvPlayer_Ended && state != plvPlayer_Error)
         return false;
     if (currentMediaHasSubItems() || currentMediaHasTracks())
+        return false;
+    // Kept from where it led, the address failed for that: no page for yt-dlp to look into.
+    if (!m_doorRefusal.isEmpty() || quorin::EngineDoor::refusals() != m_doorRefusalsAtStart)
         return false;
     return m_webFallback->handOn(screenHeight());
 }

@@ -378,6 +378,9 @@ private Q_SLOTS:
         QVERIFY(!player->IsWatchingDescriptors());
         QTRY_VERIFY(lastScreenSaverCall().startsWith(QLatin1String("UnInhibit(")));
         QCOMPARE(m_screenSaver->calls(QDBusConnection::sessionBus()).constLast(), lastScreenSaverCall());
+        // Kept from where it led, an address is no page for yt-dlp.
+        if (outcome == QLatin1String("closed"))
+            QVERIFY(!player->IsResolvingWebStream());
     }
 
 private:

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include <string.h>
+
 #include <dlfcn.h>
 
 namespace quorin {
@@ -150,6 +152,19 @@ extern "C" __attribute__((visibility("default"))) void *module_need(
     if (capability && !quorin::EngineDoor::admits(capability, name ? name : ""))
         return nullptr;
     return load(object, capability, name, strict);
+}
+
+// The engine's folders, as it asks for them. Its cache folder is where it keeps the pictures it
+// meets (every embedded cover, at the size the file declares, under the user's home): quorin reads
+// covers itself, and the engine is given a folder that cannot be made, so it writes nothing.
+extern "C" __attribute__((visibility("default"))) char *config_GetUserDir(int type)
+{
+    constexpr int engineCacheFolder = 3; // the engine's own number for its cache folder
+    if (type == engineCacheFolder)
+        return ::strdup("/proc/self/quorin-keeps-no-engine-cache");
+    using Folder = char *(*)(int);
+    static const auto folder = reinterpret_cast<Folder>(::dlsym(RTLD_NEXT, "config_GetUserDir"));
+    return folder ? folder(type) : nullptr;
 }
 
 bool quorin::EngineDoor::isInPlace()

@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 using quorin::test::fixture;
 using quorin::test::openWindow;
@@ -36,8 +38,14 @@ class TestAudioView final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The cover is quorin's own reading: the engine writes no copy of it anywhere (it kept every
+    // cover it met under the user's cache folder).
     void anEmbeddedCoverFillsTheVideoArea()
     {
+        QTemporaryDir cache;
+        const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        const auto restore = qScopeGuard([&cacheBefore] { qputenv("XDG_CACHE_HOME", cacheBefore); });
         auto form = openWindow({fixture(QStringLiteral("tags-cover.mp3"))});
         QVERIFY(form);
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
@@ -46,6 +54,8 @@ private Q_SLOTS:
         // A square cover scaled to the area's height: more than half of a 16:10-ish area.
         QTRY_VERIFY_WITH_TIMEOUT(orangeShare(form->FmxPasLibVlcPlayer1) > 0.4, quorin::test::engineWaitMs);
         QCOMPARE(form->windowTitle(), QStringLiteral("tags-cover.mp3"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
+        QCOMPARE(QDir(cache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     // The tags and the cover are read off the main thread: while that work is held back, the sound

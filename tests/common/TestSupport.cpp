@@ -84,6 +84,24 @@ bool processHolds(const QString &path)
     return false;
 }
 
+PrivateRuntimeFolder::PrivateRuntimeFolder()
+    : m_before(qgetenv("XDG_RUNTIME_DIR"))
+    , m_hadOne(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    , m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorin-test-runtime-XXXXXX")))
+{
+    // QTemporaryDir makes its folder with mode 0700, as a runtime folder must be.
+    if (m_folder->isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder->path()));
+}
+
+PrivateRuntimeFolder::~PrivateRuntimeFolder()
+{
+    if (m_hadOne)
+        qputenv("XDG_RUNTIME_DIR", m_before);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
 int xConnectionDescriptor()
 {
     const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <vlc/vlc.h>
+
+#include <memory>
 
 class QWidget;
 
@@ -38,12 +41,29 @@ ScreenColours screenColours(const QWidget *widget);
 // The address of the media the engine player holds now, or empty.
 QString currentMrl(libvlc_media_player_t *player);
 
+// Each test process gets a runtime folder of its own (XDG_RUNTIME_DIR, mode 0700, removed at its
+// end): windows of different test programs run at once must never share a private folder, where
+// the one that starts clears away the snapshot places it takes for abandoned.
+class PrivateRuntimeFolder final
+{
+public:
+    PrivateRuntimeFolder();
+    ~PrivateRuntimeFolder();
+    Q_DISABLE_COPY_MOVE(PrivateRuntimeFolder)
+
+private:
+    QByteArray m_before;
+    bool m_hadOne = false;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
 } // namespace quorin::test
 
 // A test main that prepares the platform for embedded video first, as the program's main does.
 #define QUORIN_TEST_MAIN(TestObject)                                                                                   \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
+        const quorin::test::PrivateRuntimeFolder runtimeFolder;                                                        \
         quorin::prepareVideoPlatform();                                                                                \
         QApplication app(argc, argv);                                                                                  \
         TestObject testObject;                                                                                         \

@@ -91,13 +91,6 @@ private Q_SLOTS:
         QCOMPARE(picture.size(), QSize(320, 180));
         QVERIFY2(near(picture.pixelColor(160, 90), Qt::red), qPrintable(picture.pixelColor(160, 90).name()));
         QCOMPARE(form->windowTitle(), QStringLiteral("chapters.mkv")); // the caption untouched
-        // Our notice is the only text over the video: the engine spells nothing of its own there
-        // (it would show the file it wrote for a few seconds).
-        for (int look = 0; look < 5; ++look) {
-            const double foreign = foreignShare(player, form->Notice1, Qt::red);
-            QVERIFY2(foreign < 0.003, qPrintable(QString::number(foreign)));
-            QTest::qWait(100);
-        }
 
         // Paused in the third (blue) one, twice at the same time: two files.
         form->MenuItem7Click();
@@ -112,6 +105,14 @@ private Q_SLOTS:
         QImage paused(first);
         QVERIFY2(near(paused.pixelColor(160, 90), Qt::blue), qPrintable(paused.pixelColor(160, 90).name()));
         QVERIFY(player->IsPause());
+        // Our notice is the only text over the video: the engine spells nothing of its own there
+        // (it would show the file it wrote for a few seconds). Looked at paused, where the picture
+        // stays the one taken however slowly the machine runs.
+        for (int look = 0; look < 5; ++look) {
+            const double foreign = foreignShare(player, form->Notice1, Qt::blue);
+            QVERIFY2(foreign < 0.003, qPrintable(QString::number(foreign)));
+            QTest::qWait(100);
+        }
     }
 
     // The picture is what the screen shows: wide pixels made wide, a turned video turned.

@@ -1,6 +1,7 @@
 #include "platform/AudioTags.h"
 
 #include "platform/RegularFile.h"
+#include "platform/TagNesting.h"
 #include "platform/TagReadStream.h"
 
 #include <QDir>
@@ -159,6 +160,12 @@ AudioTags readAudioTags(const QString &path)
     QFile file;
     if (!openRegularFile(file, path))
         return {};
+    // Scanned through the descriptor TagLib will read, so that the file scanned is the one read.
+    if (tagsNestTooDeep(QByteArrayLiteral("/proc/self/fd/").append(QByteArray::number(file.handle())).constData())) {
+        AudioTags refused;
+        refused.tagsRefused = true;
+        return refused;
+    }
     AudioTags tags = readTags(file, QFile::encodeName(path));
     // TagLib goes by the extension first: an M4A saved as .mp3 reads as an untagged MP3. Without
     // a name, it goes by what the file holds.

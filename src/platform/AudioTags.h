@@ -21,6 +21,9 @@ struct AudioTags {
     QString album;
     int trackNumber = 0; // 0 when the tags give none
     AudioPicture picture; // the embedded front cover, else the first embedded picture
+    // The file's tag nests chapters deeper than TagLib can read without overflowing its stack: it
+    // was not read, and every other field is empty.
+    bool tagsRefused = false;
     bool isEmpty() const { return title.isEmpty() && artist.isEmpty() && album.isEmpty() && picture.isEmpty(); }
 };
 
@@ -28,7 +31,8 @@ struct AudioTags {
 constexpr qsizetype maxAudioPictureBytes = 16 * 1024 * 1024;
 
 // Reads the tags of any format TagLib knows, and the embedded picture of MP3 (ID3v2), FLAC,
-// Ogg (Vorbis, Opus, FLAC) and MP4/M4A. Only regular files are opened, and only for reading.
+// Ogg (Vorbis, Opus, FLAC) and MP4/M4A. Only regular files are opened, and only for reading; a
+// file whose ID3v2 tag nests too deep (quorin::tagsNestTooDeep) is not given to TagLib.
 AudioTags readAudioTags(const QString &path);
 
 // The cover kept beside `audioPath` for files without one: cover.jpg, cover.png, folder.jpg or

@@ -1,10 +1,14 @@
 #include "engine/EngineDoor.h"
 
+#include "platform/TagNesting.h"
+#include "platform/instance/FileUri.h"
+
 #include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
 
+#include <cstdio>
 #include <string.h>
 
 #include <dlfcn.h>
@@ -31,7 +35,24 @@ struct Door {
     std::mutex mutex;
     std::map<std::string, int> admitted;
     std::string lastRefused;
+    std::string lastTagsRefused;
+    std::atomic<unsigned long long> tagRefusals {0};
     std::atomic<unsigned long long> refusals {0};
+};
+
+// Set while the engine loads a tag reader on this thread: the reader opens the source anew.
+thread_local int loadingTagReader = 0;
+
+struct TagReaderLoad {
+    explicit TagReaderLoad(bool tagReader)
+        : m_counts(tagReader)
+    {
+        loadingTagReader += m_counts;
+    }
+    ~TagReaderLoad() { loadingTagReader -= m_counts; }
+    TagReaderLoad(const TagReaderLoad &) = delete;
+    TagReaderLoad &operator=(const TagReaderLoad &) = delete;
+    int m_counts;
 };
 
 Door &door()
@@ -125,6 +146,32 @@ std::string EngineDoor::schemeForLog(std::string_view scheme)
     return shown.empty() ? std::string(" nameless") : " " + shown + "://";
 }
 
+bool EngineDoor::refusesTagReading(std::string_view mrl)
+{
+    if (loadingTagReader == 0)
+        return false;
+    // Only a local file can be looked into first; the engine's TagLib reader has the same
+    // recursion over any stream, so it reads no other.
+    const auto path = localPathFromFileUri(mrl);
+    if (path && !tagsNestTooDeep(path->c_str()))
+        return false;
+    Door &d = door();
+    ++d.tagRefusals;
+    const std::lock_guard lock(d.mutex);
+    // Said once for a file, however many players of the process open it.
+    if (path && d.lastTagsRefused != *path) {
+        d.lastTagsRefused = *path;
+        std::fprintf(stderr, "quorin: the engine does not read the tags of %s: its chapters nest deeper than %d levels\n",
+            std::string(mrl.substr(0, 1024)).c_str(), deepestTagNesting);
+    }
+    return true;
+}
+
+unsigned long long EngineDoor::tagRefusals()
+{
+    return door().tagRefusals.load();
+}
+
 unsigned long long EngineDoor::refusals()
 {
     return door().refusals.load();
@@ -151,7 +198,21 @@ extern "C" __attribute__((visibility("default"))) void *module_need(
     // Refused, the opening fails as for an address no module reads; the player says why.
     if (capability && !quorin::EngineDoor::admits(capability, name ? name : ""))
         return nullptr;
+    // The engine's tag readers are loaded with no name; TagLib's opens the source itself.
+    const quorin::TagReaderLoad reading(capability && std::string_view(capability) == "meta reader");
     return load(object, capability, name, strict);
+}
+
+// How the engine's TagLib reader opens the source it reads (an exported function of the engine's
+// core, called through its table like the loader): while a tag reader loads, a file whose tag
+// TagLib would recurse into without bound is not opened, and the reader gives up on it.
+extern "C" __attribute__((visibility("default"))) void *vlc_access_NewMRL(void *parent, const char *mrl)
+{
+    using Open = void *(*)(void *, const char *);
+    static const auto open = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "vlc_access_NewMRL"));
+    if (!open || (mrl && quorin::EngineDoor::refusesTagReading(mrl)))
+        return nullptr;
+    return open(parent, mrl);
 }
 
 // The engine's folders, as it asks for them. Its cache folder is where it keeps the pictures it

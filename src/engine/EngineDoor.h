@@ -35,6 +35,12 @@ public:
     static std::string schemeOf(std::string_view mrl);
     // Whether the engine may load a module of `capability` named `name` now.
     static bool admits(std::string_view capability, std::string_view name);
+    // Whether the engine's tag reader, loading on this thread, must not open `mrl`: a local file
+    // whose ID3v2 tag nests too deep for TagLib (quorin::tagsNestTooDeep), or any other source.
+    // Says so on standard error, once a file.
+    static bool refusesTagReading(std::string_view mrl);
+    // Counts the tag readings refused so far.
+    static unsigned long long tagRefusals();
     // Counts the loads refused so far; the latest one's kind ("fd", "udp").
     static unsigned long long refusals();
     static std::string lastRefused();

@@ -83,13 +83,15 @@ void AudioView::showFor(
             if (out.open(QIODevice::WriteOnly) && small.save(&out, "PNG") && out.commit())
                 written = artFile;
         }
-        return [this, source, tags = std::move(tags), cover = std::move(cover), written, fallback] {
+        return [this, source, file, tags = std::move(tags), cover = std::move(cover), written, fallback] {
             const Texts other = fallback ? fallback() : Texts();
             const auto either = [](const QString &own, const QString &otherwise) { return own.isEmpty() ? otherwise : own; };
             showFor(source, cover, either(tags.title, other.title), either(tags.artist, other.artist),
                 either(tags.album, other.album));
             m_artFile = written;
             Q_EMIT tagsShown(tags.title, tags.artist, tags.album, tags.trackNumber, written);
+            if (tags.tagsRefused)
+                Q_EMIT tagsRefused(file);
         };
     });
 }

@@ -49,6 +49,8 @@ Q_SIGNALS:
     // they are shown.
     void tagsShown(const QString &title, const QString &artist, const QString &album, int trackNumber,
         const QString &artFile);
+    // The file's tag was not read: it nests its chapters too deep for TagLib (quorin::AudioTags).
+    void tagsRefused(const QString &file);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,7 +3,9 @@
 #include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
 #include "platform/KeepAwake.h"
+#include "platform/SourceNames.h"
 #include "platform/StartTimeline.h"
+#include "platform/TagNesting.h"
 #include "thumbnails/PreviewPictures.h"
 #include "thumbnails/SnapshotPlace.h"
 #include "thumbnails/ThumbnailEngine.h"
@@ -22,6 +24,7 @@
 #include "window/StripSource.h"
 #include "window/TComboTrackBar.h"
 #include "window/TrackMenus.h"
+#include "window/VideoNotice.h"
 #include "window/WheelNotches.h"
 
 #include <QApplication>
@@ -72,6 +75,12 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
             m_mediaControls->tagsKnown(
                 {title, artist, album, trackNumber, art.isEmpty() ? QString() : QUrl::fromLocalFile(art).toString()});
         });
+    // A hostile file's tag is left unread; it plays, and the window says why it shows no tags.
+    connect(AudioView1, &AudioView::tagsRefused, this, [this](const QString &file) {
+        qWarning("quorin: the tags of %s are not read: its chapters nest deeper than %d levels",
+            qUtf8Printable(quorin::sourceForLog(file)), quorin::deepestTagNesting);
+        Notice1->showNotice(QStringLiteral("Tags not read: the file's chapters nest too deep."));
+    });
     // The client area is 984 x 678; the menu bar comes on top of it.
     resize(984, 678 + menuBar()->sizeHint().height());
     guarded([this] { FormCreate(); });

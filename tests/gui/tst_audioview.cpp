@@ -1,8 +1,10 @@
 // Sound without a picture: the video area shows the cover art, or the title, artist and album,
 // never a black area; a film shows its own picture.
+#include "TagBuilder.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "window/AudioView.h"
+#include "window/VideoNotice.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -105,6 +107,59 @@ private Q_SLOTS:
         form->Action9->Execute();
         QTRY_VERIFY(form->FmxPasLibVlcPlayer1->IsPause());
         QVERIFY(form->AudioView1->isVisible());
+    }
+
+    // An MP3 whose tag nests 20,000 chapters one inside the other made TagLib recurse until the
+    // stack ran out, in the engine as the file opened and in the window's own reading: opened,
+    // handed to the running window or met by the folder's steps, it plays and says that its tags
+    // are not read; a tag of three such levels reads as any other.
+    void chaptersNestedWithoutEndLeaveTheWindowPlaying()
+    {
+        QTemporaryDir dir;
+        QFile soundFile(fixture(QStringLiteral("tags-none.mp3")));
+        QVERIFY(soundFile.open(QIODevice::ReadOnly));
+        const QByteArray sound = soundFile.readAll();
+        const quorin::test::Id3v2 v4(4);
+        const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(QStringLiteral("1 deep.mp3"), v4.tag(v4.nested(20000, v4.title("Deep"))) + sound));
+        QVERIFY(write(QStringLiteral("2 three.mp3"), v4.tag(v4.nested(3, v4.title("Inner")) + v4.title("Three")) + sound));
+        const QString deep = dir.filePath(QStringLiteral("1 deep.mp3"));
+        const QString notRead = QStringLiteral("Tags not read: the file's chapters nest too deep.");
+
+        auto form = openWindow({deep});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Notice1->text(), notRead, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->isVisible(), quorin::test::engineWaitMs);
+        QCOMPARE(form->AudioView1->texts(), QStringLiteral("1 deep.mp3"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
+
+        // The folder's next file reads as ever; the step back meets the deep one again.
+        QTRY_VERIFY(form->NextInFolder->isEnabled());
+        form->NextInFolder->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("2 three.mp3"), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->texts().startsWith(QLatin1String("Three")), quorin::test::engineWaitMs);
+        form->Notice1->clear();
+        form->PreviousInFolder->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("1 deep.mp3"), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Notice1->text(), notRead, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+
+        // Handed to the running window, as a second start hands it.
+        form->filename = fixture(QStringLiteral("tags-plain.flac"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->isVisible() && form->windowTitle() == QLatin1String("tags-plain.flac"),
+            quorin::test::engineWaitMs);
+        form->Notice1->clear();
+        form->filename = deep;
+        form->PlayFilename();
+        QTRY_COMPARE_WITH_TIMEOUT(form->Notice1->text(), notRead, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && form->AudioView1->texts() == QLatin1String("1 deep.mp3"),
+            quorin::test::engineWaitMs);
     }
 
     void aFilmAfterSoundShowsItsPicture()

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -184,6 +185,7 @@ void TFmxPasLibVlcPlayer::watchStartInTimeline()
 void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions)
 {
     cancelResolve();
+    m_followEntries = true;
     m_playingMrl = mrl;
     m_playingOptions = mediaOptions;
     m_playedSinceStart = false;
@@ -267,6 +269,8 @@ void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, c
 {
     // The program never chooses an audio output, so there is nothing to wait for before one applies.
     Q_UNUSED(audioSetTimeOut)
+    if (!m_startingEntry)
+        m_playlistDepth = 0;
     if (!mayOpen(mrl, origin))
         return;
     if (isYoutubeAddress(mrl)) {
@@ -295,6 +299,7 @@ void TFmxPasLibVlcPlayer::stopForSafety(const QString &why)
             qUtf8Printable(why));
     }
     cancelResolve();
+    m_followEntries = false;
     m_webFallback->cancel();
     m_descriptorWatch->end();
     if (!m_player)
@@ -314,6 +319,8 @@ void TFmxPasLibVlcPlayer::PlayYoutube(const QString &mrl, const QString &audioOu
     Q_UNUSED(audioOutput)
     Q_UNUSED(audioOutputDeviceId)
     Q_UNUSED(audioSetTimeOut)
+    if (!m_startingEntry)
+        m_playlistDepth = 0;
     if (!mayOpen(mrl, origin))
         return;
     m_webFallback->sourceStarted(mrl);
@@ -339,19 +346,42 @@ void TFmxPasLibVlcPlayer::pollResolve()
     if (GetState() != plvPlayer_Ended)
         return;
     cancelResolve();
-    const QString subItem = firstSubItemMrl();
-    if (subItem.isEmpty()) {
+    if (!playFirstEntry())
         handOnToWebResolver();
-        return;
-    }
-    // A playlist's entries are someone else's, whoever gave the playlist.
-    Play(subItem, {}, {}, 1000, quorin::SourceOrigin::Outside);
-    if (m_playingMrl == subItem)
-        Q_EMIT subItemStarted(subItem);
 }
 
-QString TFmxPasLibVlcPlayer::firstSubItemMrl()
+bool TFmxPasLibVlcPlayer::playFirstEntry()
 {
+    bool refused = false;
+    const QString entry = firstPlayableSubItem(&refused);
+    QString why;
+    if (entry.isEmpty() && !refused)
+        return false;
+    if (entry.isEmpty())
+        why = QStringLiteral("the playlist holds no entry that may be played");
+    else if (m_playlistDepth >= maxPlaylistDepth)
+        why = QStringLiteral("the playlist leads through more than %1 playlists").arg(maxPlaylistDepth);
+    if (!why.isEmpty()) {
+        qWarning("quorin: %s is not played: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
+            qUtf8Printable(why));
+        stopForSafety({});
+        Q_EMIT entriesRefused(why);
+        return true;
+    }
+    // A playlist's entries are someone else's, whoever gave the playlist.
+    const int depth = m_playlistDepth + 1;
+    m_startingEntry = true;
+    Play(entry, {}, {}, 1000, quorin::SourceOrigin::Outside);
+    m_startingEntry = false;
+    m_playlistDepth = depth;
+    if (m_playingMrl == entry)
+        Q_EMIT subItemStarted(entry);
+    return true;
+}
+
+QString TFmxPasLibVlcPlayer::firstPlayableSubItem(bool *refused)
+{
+    *refused = false;
     if (!m_media)
         return {};
     const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_media.get()));
@@ -359,16 +389,22 @@ QString TFmxPasLibVlcPlayer::firstSubItemMrl()
         return {};
     QString mrl;
     libvlc_media_list_lock(items.get());
-    if (libvlc_media_list_count(items.get()) > 0) {
-        const quorin::LibVlcMediaPtr first(libvlc_media_list_item_at_index(items.get(), 0));
-        if (first) {
-            if (char *text = libvlc_media_get_mrl(first.get())) {
-                mrl = QString::fromUtf8(text);
-                libvlc_free(text);
-            }
-        }
+    const int count = std::min(libvlc_media_list_count(items.get()), maxEntries);
+    for (int i = 0; i < count && mrl.isEmpty(); ++i) {
+        const quorin::LibVlcMediaPtr item(libvlc_media_list_item_at_index(items.get(), i));
+        char *text = item ? libvlc_media_get_mrl(item.get()) : nullptr;
+        if (!text)
+            continue;
+        const QString candidate = QString::fromUtf8(text);
+        libvlc_free(text);
+        if (quorin::sourceRefusal(candidate, quorin::SourceOrigin::Outside).isEmpty())
+            mrl = candidate;
+        else
+            *refused = true;
     }
     libvlc_media_list_unlock(items.get());
+    if (!mrl.isEmpty())
+        *refused = false;
     return mrl;
 }
 
@@ -399,6 +435,7 @@ bool TFmxPasLibVlcPlayer::currentMediaHasTracks() const
 void TFmxPasLibVlcPlayer::Stop(int stopTimeOut, bool pausedToo)
 {
     cancelResolve();
+    m_followEntries = false;
     m_webFallback->cancel();
     m_descriptorWatch->end();
     const auto running = [this, pausedToo] { return IsPlay() || (pausedToo && IsPause()); };
@@ -719,7 +756,15 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         break;
     case libvlc_MediaPlayerEndReached:
         // Answered here, where the current media is kept, before any receiver hears of the end.
-        Q_EMIT mediaPlayerEndReached(currentMediaHasSubItems() || handOnToWebResolver());
+        if (currentMediaHasSubItems()) {
+            Q_EMIT mediaPlayerEndReached(true);
+            // A playlist opened as a file (a local .m3u) is not polled as an address is: its end
+            // starts its first entry.
+            if (!m_resolveTimer.isActive() && m_followEntries)
+                playFirstEntry();
+            break;
+        }
+        Q_EMIT mediaPlayerEndReached(handOnToWebResolver());
         break;
     case libvlc_MediaPlayerPlaying:
         m_playedSinceStart = m_playedSinceStart || !replaced;

@@ -182,6 +182,9 @@ Q_SIGNALS:
     void enginePlayerCreated();
     // Main thread: a resolved address handed its first sub-item to Play.
     void subItemStarted(const QString &mrl);
+    // Main thread: a playlist (or a page) resolved into entries of which none may be played, or
+    // into playlists deeper than maxPlaylistDepth; the player stopped, and `why` says why.
+    void entriesRefused(const QString &why);
     // Main thread: a seek was asked of the engine player, to `targetMs` (for a seek by percent, that
     // share of the length known then). The engine applies it a moment later.
     void seekRequested(qint64 targetMs);
@@ -211,7 +214,12 @@ private:
     bool currentMediaHasSubItems() const;
     // The engine found a picture or sound track in the current media: something of it played.
     bool currentMediaHasTracks() const;
-    QString firstSubItemMrl();
+    // The first of the current media's first maxEntries sub-items that may be opened from outside;
+    // empty, with `refused` set, when there are some and none may.
+    QString firstPlayableSubItem(bool *refused);
+    // The current media resolved into sub-items: plays the first that may be played, or stops and
+    // says why. False when it has none.
+    bool playFirstEntry();
     static void onEngineEvent(const libvlc_event_t *event, void *self);
     // Main thread: emits the signal for an engine event (a libvlc_event_e).
     // `detail`: the new length for a length change, the kind of track for a track added.
@@ -257,4 +265,13 @@ private:
     QString m_resolvedTitle;
     bool m_playedSinceStart = false;
     bool m_streamSinceStart = false;
+    // How many playlists led to what plays: a playlist naming itself would loop for ever.
+    int m_playlistDepth = 0;
+    bool m_startingEntry = false;
+    // The current media's end starts its first entry, unless a Stop came first.
+    bool m_followEntries = false;
+
+public:
+    static constexpr int maxEntries = 1000;
+    static constexpr int maxPlaylistDepth = 8;
 };

@@ -175,6 +175,8 @@ void TForm2::connectHandlers()
     connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, this,
         [this](bool resolved) { guarded([this, resolved] { FmxPasLibVlcPlayer1MediaPlayerEndReached(resolved); }); });
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying);
+    connect(player, &TFmxPasLibVlcPlayer::entriesRefused, this,
+        [this](const QString &why) { Notice1->showNotice(QStringLiteral("Not opened: %1.").arg(why)); });
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPaused, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError,

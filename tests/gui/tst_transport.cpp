@@ -1,5 +1,6 @@
 #include "window/TForm2.h"
 #include "window/TSwitch.h"
+#include "window/VideoNotice.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -220,6 +222,57 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 1500, 8000);
         QCOMPARE(currentMrl(p->PlayerHandle()), server.url(QStringLiteral("/video.mp4")));
         QCOMPARE(server.requestCount(QStringLiteral("/list.m3u")), 1); // resolved once, never restarted
+    }
+
+    // A playlist file of this machine plays its first entry that may be played, as an http
+    // playlist does, under the same rules for entries (http(s) and regular files only); with
+    // nothing of the kind, or leading round in a circle, it says so over the video.
+    void aLocalPlaylistPlaysItsFirstEntry_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QString>("plays"); // what the engine then holds, or the notice shown
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        const QByteArray videoMrl = QUrl::fromLocalFile(video).toEncoded();
+        QTest::newRow("a local file") << "#EXTM3U\n" + QFile::encodeName(video) + "\n" << QString::fromUtf8(videoMrl);
+        QTest::newRow("a name beside it") << QByteArray("beside.mp4\n") << QStringLiteral("beside.mp4");
+        QTest::newRow("an http address") << QByteArray("#EXTM3U\nhttp://HOST/video.mp4\n") << QStringLiteral("http");
+        QTest::newRow("a device and a screen first") << "file:///dev/zero\nscreen://\n" + videoMrl + "\n"
+                                                     << QString::fromUtf8(videoMrl);
+        QTest::newRow("nothing that may be played") << QByteArray("udp://@:1234\nfile:///dev/zero\nfd://0\n")
+                                                     << QStringLiteral("Not opened: the playlist holds no entry that may be played.");
+        QTest::newRow("itself") << QByteArray("list.m3u\n")
+                                << QStringLiteral("Not opened: the playlist leads through more than 8 playlists.");
+    }
+
+    void aLocalPlaylistPlaysItsFirstEntry()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(QString, plays);
+        QTemporaryDir dir;
+        quorin::test::LoopbackHttpServer server;
+        server.serve(QStringLiteral("/video.mp4"), readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), dir.filePath(QStringLiteral("beside.mp4"))));
+        QFile list(dir.filePath(QStringLiteral("list.m3u")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(entries.replace("http://HOST/video.mp4", server.url(QStringLiteral("/video.mp4")).toUtf8()));
+        list.close();
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        form->filename = list.fileName();
+        form->PlayFilename();
+        if (plays.startsWith(QLatin1String("Not opened: "))) {
+            QTRY_COMPARE_WITH_TIMEOUT(form->Notice1->text(), plays, quorin::test::engineWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Stopped, quorin::test::engineWaitMs);
+            QVERIFY(!p->IsWatchingDescriptors());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 500, quorin::test::engineWaitMs);
+        const QString held = currentMrl(p->PlayerHandle());
+        QVERIFY2(plays == QLatin1String("http") ? held == server.url(QStringLiteral("/video.mp4")) : held.endsWith(plays),
+            qPrintable(held));
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).distinctHues >= 3, quorin::test::engineWaitMs);
     }
 };
 

@@ -122,16 +122,31 @@ private:
         if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
             return true;
         // In the sanitizer build, LeakSanitizer's own tracer may crash while it stops the ending
-        // instance's threads, and the sanitizer then aborts: a fault of the tool that says nothing
-        // of a leak (a leak is reported as "detected memory leaks"). The instance had ended its
-        // work: that counts as clean.
+        // instance's threads, and the sanitizer then aborts: a fault of the tool, but one that
+        // hides whether there was a leak to report. The test runs once more after the others
+        // (see main()), and there the same fault fails it.
         const QByteArray errors = process->readAllStandardError();
         const bool toolFault = errors.contains("LeakSanitizer has encountered a fatal error")
             && !errors.contains("LeakSanitizer: detected memory leaks");
-        if (!toolFault)
-            qWarning("the instance ended with code %d: %s", process->exitCode(), errors.right(2000).constData());
-        return toolFault;
+        if (toolFault && !s_secondRun) {
+            QString test = QString::fromLatin1(QTest::currentTestFunction());
+            if (QTest::currentDataTag())
+                test += u':' + QString::fromLatin1(QTest::currentDataTag());
+            qWarning("LeakSanitizer failed in itself as the instance ended; %s runs again", qPrintable(test));
+            if (!s_toolFaulted.contains(test))
+                s_toolFaulted << test;
+            return true;
+        }
+        qWarning("the instance ended with code %d: %s", process->exitCode(), errors.right(2000).constData());
+        return false;
     }
+
+public:
+    // The tests whose close the sanitizer's own fault left unjudged, to be run again.
+    static inline QStringList s_toolFaulted;
+    static inline bool s_secondRun = false;
+
+private:
 
 private Q_SLOTS:
     void initTestCase()
@@ -401,5 +416,16 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstanceLoad)
+// As tests/sanitized-run.sh does for a whole test: a close where LeakSanitizer failed in itself
+// could have hidden a leak, so the tests where it did run once more, and a second fault fails.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestInstanceLoad test;
+    const int status = QTest::qExec(&test, argc, argv);
+    if (status != 0 || TestInstanceLoad::s_toolFaulted.isEmpty())
+        return status;
+    TestInstanceLoad::s_secondRun = true;
+    return QTest::qExec(&test, QStringList {QCoreApplication::applicationFilePath()} + TestInstanceLoad::s_toolFaulted);
+}
 #include "tst_instanceload.moc"

@@ -279,9 +279,17 @@ bool tagTooDeepAt(const ReadOnlyFile &file, uint64_t offset)
     const std::string header = file.read(offset, headerBytes);
     if (header.size() < headerBytes || header.compare(0, 3, "ID3") != 0)
         return false;
+    for (size_t i = 6; i < headerBytes; ++i) {
+        if (uint8_t(header[i]) & 0x80)
+            return false; // TagLib reads such a tag as empty
+    }
     const uint64_t size = std::min<uint64_t>(syncSafe(header, 6), file.size() - offset - headerBytes);
-    if (size > largestTag)
-        return true;
+    // A tag this large is no real file's, but "ID3" and a size also occur by chance in a film's
+    // bytes: it counts as too deep only when a frame follows its header.
+    if (size > largestTag) {
+        const std::string first = file.read(offset + headerBytes, 4);
+        return isFrameIdAt(first, 0);
+    }
     return id3v2Nesting(header + file.read(offset + headerBytes, size)) > deepestTagNesting;
 }
 

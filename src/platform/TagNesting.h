@@ -24,8 +24,8 @@ int id3v2Nesting(std::string_view tag);
 // Whether a regular file holds an ID3v2 tag nested deeper than deepestTagNesting where TagLib
 // looks for one: at its start, anywhere in its first MiB (an MP3 after junk, a small WAV or AIFF),
 // or in a RIFF or AIFF chunk of its own. False for a file that cannot be read or is no regular
-// file. A tag larger than 64 MiB counts as too deep: no tag of a real file is, and reading it
-// would stall the engine.
+// file. A tag larger than 64 MiB whose first frame follows its header counts as too deep: no tag
+// of a real file is, and reading it would stall the engine.
 bool tagsNestTooDeep(const char *path);
 
 } // namespace quorin

@@ -92,6 +92,15 @@ private Q_SLOTS:
         for (const char *name : {"start.mp3", "junk.mp3", "chunk.wav"})
             QVERIFY2(tagsNestTooDeep(QFile::encodeName(path(name)).constData()), name);
         QVERIFY(!tagsNestTooDeep(QFile::encodeName(path("shallow.mp3")).constData()));
+        // Sparse: a tag of 100 MiB with a frame after its header, and "ID3" met by chance in a film.
+        for (const auto &[name, afterHeader] : {std::pair {"huge.mp3", QByteArray("TIT2")}, std::pair {"film.mp4", QByteArray("\x8f\x01zz")}}) {
+            QFile huge(path(name));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(100 * 1024 * 1024));
+            QVERIFY(huge.seek(name == std::string_view("huge.mp3") ? 0 : 5000));
+            huge.write(QByteArray("ID3\x04\0\0\x3f\x7f\x7f\x7f", 10) + afterHeader);
+        }
+        QVERIFY(tagsNestTooDeep(QFile::encodeName(path("huge.mp3")).constData()));
+        QVERIFY(!tagsNestTooDeep(QFile::encodeName(path("film.mp4")).constData()));
         QVERIFY(!tagsNestTooDeep("/dev/zero"));
         QVERIFY(!tagsNestTooDeep(QFile::encodeName(path("missing.mp3")).constData()));
 

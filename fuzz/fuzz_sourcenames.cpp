@@ -42,7 +42,9 @@ void checkName(const QString &name)
     FUZZ_CHECK(isAddress(name) || base == name);
     const QString caption = captionText(name);
     FUZZ_CHECK(caption.size() <= maxCaptionChars);
-    const bool shortened = caption.size() == maxCaptionChars && caption.front() == QChar(0x2026);
+    // One unit shorter where the cut would have begun with half a surrogate pair.
+    const bool shortened = (caption.size() == maxCaptionChars || caption.size() == maxCaptionChars - 1)
+        && caption.front() == QChar(0x2026);
     const QString shown = shortened ? caption.sliced(1) : caption;
     FUZZ_CHECK(base.endsWith(shown));
     if (isAddress(name)) {

@@ -53,8 +53,9 @@ else
   run_headless ctest --test-dir build/asan --output-on-failure -j 1 -LE packaging
 fi
 
-# Fuzzing: the hand-off decoder, the shortcut-file reader and the source-name rules, each for a
-# bounded time from its seed corpus (scripts/fuzz.sh; QUORIN_FUZZ_SECONDS per target).
+# Fuzzing: the hand-off decoder, the shortcut-file reader, the source-name rules, the ID3v2 tag scan
+# and the reader of yt-dlp's answer, each for a bounded time from its seed corpus (scripts/fuzz.sh;
+# QUORIN_FUZZ_SECONDS per target).
 if [[ "${QUORIN_SKIP_FUZZ:-0}" != 1 ]]; then
   QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-15}"
 fi

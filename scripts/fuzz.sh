@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-25}
-targets=(fuzz_handoff fuzz_profilestring fuzz_sourcenames fuzz_webstream)
+targets=(fuzz_handoff fuzz_profilestring fuzz_sourcenames fuzz_tagnesting fuzz_webstream)
 
 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_WERROR=ON \
   -DQUORIN_BUILD_FUZZERS=ON -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_BENCH=OFF >/dev/null

@@ -54,10 +54,11 @@ else
 fi
 
 # Fuzzing: the hand-off decoder, the shortcut-file reader, the source-name rules, the ID3v2 tag scan
-# and the reader of yt-dlp's answer, each for a bounded time from its seed corpus (scripts/fuzz.sh;
-# QUORIN_FUZZ_SECONDS per target).
+# and the reader of yt-dlp's answer, each from its seed corpus: the same 300,000 inputs a target
+# (QUORIN_FUZZ_RUNS) on every run, from a fixed seed, so that CI passes or fails alike each time;
+# at most QUORIN_FUZZ_SECONDS a target. scripts/fuzz.sh alone explores anew for a time instead.
 if [[ "${QUORIN_SKIP_FUZZ:-0}" != 1 ]]; then
-  QUORIN_JOBS=$jobs scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-15}"
+  QUORIN_JOBS=$jobs QUORIN_FUZZ_RUNS=${QUORIN_FUZZ_RUNS:-300000} scripts/fuzz.sh "${QUORIN_FUZZ_SECONDS:-120}"
 fi
 
 # ThreadSanitizer over the engine's event threads, the thumbnail runs, the seek-bar preview's worker

@@ -70,6 +70,34 @@ foreach(_container mkv ts webm avi ogv)
     VERBATIM)
   list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/tenths.${_container})
 endforeach()
+# The ten colours a second each (colour k from k s), a keyframe every 5 pictures (0.2 s), so that a
+# colour's first second is a keyframe's time: in MP4 without and with AAC sound, and each remuxed
+# into Matroska with -c copy (ffmpeg shifts the Matroska one with sound by the sound's priming).
+set(_seconds_graph "")
+set(_seconds_segments "")
+set(_k 0)
+foreach(_colour IN LISTS QUORIN_TENTH_COLOURS)
+  string(APPEND _seconds_graph "color=c=${_colour}:s=320x180:r=25:d=1[c${_k}];")
+  string(APPEND _seconds_segments "[c${_k}]")
+  math(EXPR _k "${_k} + 1")
+endforeach()
+string(APPEND _seconds_graph "${_seconds_segments}concat=n=10:v=1:a=0[v]")
+set(_seconds_video -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 5 -keyint_min 5 -sc_threshold 0)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/seconds.mp4
+  COMMAND ${_ff} -filter_complex "${_seconds_graph}" -map [v] ${_seconds_video}
+                 -movflags +faststart ${QUORIN_FIXTURE_DIR}/seconds.mp4
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/seconds-sound.mp4
+  COMMAND ${_ff} -filter_complex "${_seconds_graph}" ${_tone10} -map [v] -map 0:a ${_seconds_video}
+                 -c:a aac -b:a 48k -movflags +faststart ${QUORIN_FIXTURE_DIR}/seconds-sound.mp4
+  VERBATIM)
+foreach(_name seconds seconds-sound)
+  add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/${_name}.mkv
+    COMMAND ${_ff} -i ${QUORIN_FIXTURE_DIR}/${_name}.mp4 -c copy ${QUORIN_FIXTURE_DIR}/${_name}.mkv
+    DEPENDS ${QUORIN_FIXTURE_DIR}/${_name}.mp4
+    VERBATIM)
+  list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/${_name}.mp4 ${QUORIN_FIXTURE_DIR}/${_name}.mkv)
+endforeach()
 # Fifty seconds in 5,000 chapters of 10 ms, the first with a name of 300 characters: what a hostile
 # or broken file may bring.
 set(_many_chapters ";FFMETADATA1\n")

@@ -2,6 +2,7 @@
 
 #include "engine/PasLibVlcMedia.h"
 #include "platform/MainThreadQueue.h"
+#include "thumbnails/MatroskaSource.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
@@ -96,6 +97,7 @@ private:
             m_options << option.toUtf8();
         if (!ThumbnailEngine::engineCanTry(source) || !m_folder.isPinned())
             return false;
+        m_matroska = isMatroskaSource(source);
         // The first opening finds out whether the source has pictures to show at all, and what its
         // first picture is.
         m_beginning = playFrom(task, events, 0) ? snapshot(task, events) : QImage();
@@ -118,9 +120,14 @@ private:
         for (const QByteArray &option : std::as_const(m_options))
             libvlc_media_add_option(m_media->MD(), option.constData());
         // The start lands on the keyframe at or before its time, as far as the container can
-        // tell: one picture to decode. The engine reads nothing ahead of a local file otherwise,
-        // and a decoder that holds back pictures for reordering (B-frames) then gives none.
-        libvlc_media_add_option(m_media->MD(), ":input-fast-seek");
+        // tell: one picture to decode. The engine's Matroska reader, asked so, lands where its
+        // index points, the start of a cluster seconds before or a keyframe early (Matroska's times
+        // are shifted by the sound's priming): it is asked for the point itself, decodes from where
+        // it lands and shows the first picture at or after the point, as a seek of the window does.
+        // The engine reads nothing ahead of a local file otherwise, and a decoder that holds back
+        // pictures for reordering (B-frames) then gives none.
+        if (!m_matroska)
+            libvlc_media_add_option(m_media->MD(), ":input-fast-seek");
         libvlc_media_add_option(m_media->MD(), readAhead);
         if (ms > 0) {
             libvlc_media_add_option(m_media->MD(),
@@ -236,6 +243,8 @@ private:
     bool m_forbidden = false;
     // The source's first picture.
     QImage m_beginning;
+    // The engine's Matroska reader is asked for the point itself (see playFrom).
+    bool m_matroska = false;
 };
 
 PreviewPictures::PreviewPictures(ThumbnailEngine &engine, const QString &snapshotFolder, QObject *parent)

@@ -46,8 +46,8 @@ class TestPreviewPictures final : public QObject
 private Q_SLOTS:
     // Every container shows at each rest the keyframe at or before it: the tenth of that point (a
     // tenth starts with its keyframe). A container whose seek lands only after the point shows the
-    // next tenth's keyframe instead; past its last keyframe, the last one. The engine's Matroska
-    // and Ogg readers land one keyframe early from a point past the last keyframe (8.5 s here).
+    // next tenth's keyframe instead; past its last keyframe, the last one. The engine's Ogg
+    // reader lands one keyframe early from a point past the last keyframe (8.5 s here).
     void everyContainerShowsTheKeyframeOfEachRest_data()
     {
         QTest::addColumn<QString>("name");
@@ -55,8 +55,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("lastKeyframeEarly");
         QTest::addColumn<qint64>("tenthMs"); // how long each colour lasts
         QTest::newRow("MP4") << "tenths.mp4" << false << false << 1000LL;
-        QTest::newRow("Matroska") << "tenths.mkv" << false << true << 1000LL;
-        QTest::newRow("WebM") << "tenths.webm" << false << true << 1000LL;
+        QTest::newRow("Matroska") << "tenths.mkv" << false << false << 1000LL;
+        QTest::newRow("WebM") << "tenths.webm" << false << false << 1000LL;
         QTest::newRow("AVI") << "tenths.avi" << false << false << 1000LL;
         QTest::newRow("MPEG-TS") << "tenths.ts" << true << false << 1000LL;
         QTest::newRow("Ogg") << "tenths.ogv" << false << true << 1000LL;
@@ -92,6 +92,42 @@ private Q_SLOTS:
                 qPrintable(QStringLiteral("%1 ms shows tenth %2, not %3").arg(ms).arg(shown).arg(tenth)));
         }
         QVERIFY(!pictures.isUnavailable());
+    }
+
+    // The same stream in MP4 and remuxed into Matroska, with and without sound: each point shows the
+    // colour of its second, that of the keyframe at or before it (a keyframe every 0.2 s, one on
+    // each whole second), on a keyframe, just after one and between two. The engine's Matroska
+    // reader, asked to land on a keyframe, landed at the start of its cluster (2.6 s for 5.0 s) or a
+    // keyframe early (4.8 s for 5.0 s with sound, whose priming ffmpeg shifts Matroska's times by).
+    void matroskaShowsTheKeyframeOfEachPointAsMp4Does_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("MP4") << "seconds.mp4";
+        QTest::newRow("Matroska") << "seconds.mkv";
+        QTest::newRow("MP4 with sound") << "seconds-sound.mp4";
+        QTest::newRow("Matroska with sound") << "seconds-sound.mkv";
+    }
+
+    void matroskaShowsTheKeyframeOfEachPointAsMp4Does()
+    {
+        QFETCH(QString, name);
+        ThumbnailEngine engine;
+        QTemporaryDir folder;
+        PreviewPictures pictures(engine, folder.path());
+        QSignalSpy ready(&pictures, &PreviewPictures::pictureReady);
+        pictures.setSource(fixture(name));
+        pictures.prepare();
+        QStringList wrong;
+        for (const qint64 ms : {5000, 5040, 5100, 5200, 2000, 6000, 7400, 3000}) {
+            const int before = int(ready.count());
+            pictures.request(ms);
+            QTRY_VERIFY_WITH_TIMEOUT(ready.count() > before, 15000);
+            QCOMPARE(ready.last().at(0).toLongLong(), ms);
+            const int shown = tenthShown(ready.last().at(1).value<QImage>());
+            if (shown != ms / 1000)
+                wrong << QStringLiteral("%1 ms shows second %2").arg(ms).arg(shown);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
     }
 
     void picturesOfTheRequestedPoints()

@@ -87,6 +87,28 @@ bool stillOpen(int folder, const char *name)
     return statEntry(folder, name, &status);
 }
 
+// Whether the link's text names the object that `status` describes. The number may be given to
+// something else between the looks and back to the same kind of object (the one /dev/null, opened
+// anew), so the two looks at it agree while the link was read from the object in between.
+bool linkNames(const QByteArray &target, const struct stat &status)
+{
+    const auto inodeIn = [&target, &status](const QByteArray &prefix) {
+        bool number = false;
+        const qulonglong inode = target.sliced(prefix.size(), target.size() - prefix.size() - 1).toULongLong(&number);
+        return number && target.endsWith(']') && inode == qulonglong(status.st_ino);
+    };
+    if (target.startsWith("pipe:["))
+        return S_ISFIFO(status.st_mode) && inodeIn("pipe:[");
+    if (target.startsWith("socket:["))
+        return S_ISSOCK(status.st_mode) && inodeIn("socket:[");
+    if (S_ISSOCK(status.st_mode))
+        return false;
+    if (!target.startsWith('/') || target.endsWith(" (deleted)"))
+        return true;
+    struct stat named = {};
+    return ::stat(target.constData(), &named) == 0 && named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+}
+
 // Descriptor `fd` as one object: empty when it was closed or replaced while it was read.
 std::optional<OpenDescriptor> describe(int folder, const char *name, int fd)
 {
@@ -101,7 +123,8 @@ std::optional<OpenDescriptor> describe(int folder, const char *name, int fd)
     const std::optional<bool> listening
         = S_ISSOCK(before.st_mode) ? isListeningInternetSocket(fd) : std::optional(false);
     struct stat after = {};
-    if (!listening.has_value() || !statEntry(folder, name, &after) || !sameObject(before, after))
+    if (!listening.has_value() || !statEntry(folder, name, &after) || !sameObject(before, after)
+        || !linkNames(target, before))
         return std::nullopt;
     OpenDescriptor descriptor;
     descriptor.fd = fd;

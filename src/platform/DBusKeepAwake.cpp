@@ -1,5 +1,6 @@
 #include "platform/DBusKeepAwake.h"
 
+#include <QCoreApplication>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -10,7 +11,12 @@ namespace quorin {
 namespace {
 
 const QString appName = QStringLiteral("quorin");
-const QString reason = QStringLiteral("Playing media");
+// Shown by the desktop's power settings while the screen is kept awake; asked for at each
+// inhibition, so that it is in the language of the translators installed by then.
+QString reason()
+{
+    return QCoreApplication::translate("KeepAwake", "Playing media");
+}
 
 const QString screenSaverName = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString gnomeSessionName = QStringLiteral("org.gnome.SessionManager");
@@ -29,12 +35,12 @@ QDBusMessage inhibitMessage(DBusKeepAwake::Service service)
             service == Service::ScreenSaver ? QStringLiteral("/org/freedesktop/ScreenSaver")
                                             : QStringLiteral("/ScreenSaver"),
             screenSaverName, QStringLiteral("Inhibit"));
-        message << appName << reason;
+        message << appName << reason();
         break;
     case Service::GnomeSession:
         message = QDBusMessage::createMethodCall(
             gnomeSessionName, gnomeSessionPath, gnomeSessionName, QStringLiteral("Inhibit"));
-        message << appName << uint(0) << reason << uint(gnomeInhibitSuspend | gnomeInhibitIdle);
+        message << appName << uint(0) << reason() << uint(gnomeInhibitSuspend | gnomeInhibitIdle);
         break;
     }
     // A name without an owner means "not this desktop", not "start it for us".

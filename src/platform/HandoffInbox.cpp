@@ -4,6 +4,7 @@
 #include "platform/instance/RuntimeFolder.h"
 #include "platform/instance/UniqueFd.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -40,7 +41,7 @@ bool readLimited(int fd, QByteArray &bytes, QString &error)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            error = QStringLiteral("cannot be read: %1").arg(systemError(errno));
+            error = QCoreApplication::translate("HandoffInbox", "cannot be read: %1").arg(systemError(errno));
             return false;
         }
         if (got == 0)
@@ -87,7 +88,7 @@ QList<QByteArray> HandoffInbox::listNames(int folderFd, QString &error)
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
-        error = QStringLiteral("the folder cannot be listed: %1").arg(systemError(errno));
+        error = QCoreApplication::translate("HandoffInbox", "the folder cannot be listed: %1").arg(systemError(errno));
         if (listFd >= 0)
             ::close(listFd);
         return names;
@@ -112,7 +113,7 @@ HandoffResult HandoffInbox::take(int folderFd, const QString &folder, const QByt
         // Gone before its turn (taken by a newer instance, say): nothing of it is left to say.
         if (errno == ENOENT)
             return {};
-        result.error = QStringLiteral("cannot be examined: %1").arg(systemError(errno));
+        result.error = QCoreApplication::translate("HandoffInbox", "cannot be examined: %1").arg(systemError(errno));
         return result;
     }
     if (!isOurRegularFile(listed))
@@ -121,8 +122,8 @@ HandoffResult HandoffInbox::take(int folderFd, const QString &folder, const QByt
         // What a start could not leave is said once: the name that told it goes with it.
         ::unlinkat(folderFd, encodedName.constData(), 0);
         const int code = handoff::failureError(encodedName.constData());
-        result.error = QStringLiteral("a start could not hand its source over: %1")
-                           .arg(code > 0 ? systemError(code) : QStringLiteral("unknown error"));
+        result.error = QCoreApplication::translate("HandoffInbox", "a start could not hand its source over: %1")
+                           .arg(code > 0 ? systemError(code) : QCoreApplication::translate("HandoffInbox", "unknown error"));
         return result;
     }
 
@@ -131,7 +132,7 @@ HandoffResult HandoffInbox::take(int folderFd, const QString &folder, const QByt
     if (!fd.isValid()) {
         if (errno == ELOOP)
             return {};
-        result.error = QStringLiteral("cannot be opened: %1").arg(systemError(errno));
+        result.error = QCoreApplication::translate("HandoffInbox", "cannot be opened: %1").arg(systemError(errno));
         return result;
     }
     struct stat opened = {};
@@ -151,7 +152,7 @@ HandoffResult HandoffInbox::take(int folderFd, const QString &folder, const QByt
     if (!result.ok())
         return result;
     if (::unlinkat(folderFd, encodedName.constData(), 0) != 0) {
-        result.error = QStringLiteral("cannot be deleted: %1").arg(systemError(errno));
+        result.error = QCoreApplication::translate("HandoffInbox", "cannot be deleted: %1").arg(systemError(errno));
         result.source.clear();
     }
     return result;
@@ -166,9 +167,9 @@ HandoffResult HandoffInbox::fromBytes(const QByteArray &bytes)
 {
     HandoffResult result;
     if (bytes.size() > maxFileSize)
-        result.error = QStringLiteral("is larger than 1 MiB");
+        result.error = QCoreApplication::translate("HandoffInbox", "is larger than 1 MiB");
     else if (!decode(bytes, result.source))
-        result.error = QStringLiteral("does not hold valid UTF-8 text without NUL characters");
+        result.error = QCoreApplication::translate("HandoffInbox", "does not hold valid UTF-8 text without NUL characters");
     return result;
 }
 
@@ -194,7 +195,7 @@ QList<HandoffResult> HandoffInbox::takeAll(const QString &folder)
 {
     UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folderFd.isValid())
-        return {HandoffResult {folder, {}, QStringLiteral("the folder cannot be opened: %1").arg(systemError(errno)), 0}};
+        return {HandoffResult {folder, {}, QCoreApplication::translate("HandoffInbox", "the folder cannot be opened: %1").arg(systemError(errno)), 0}};
     return takeAll(folderFd.get(), folder);
 }
 
@@ -212,9 +213,9 @@ QString HandoffInbox::folderProblem(int folderFd)
 {
     struct stat status = {};
     if (::fstat(folderFd, &status) != 0)
-        return QStringLiteral("the folder cannot be examined: %1").arg(systemError(errno));
+        return QCoreApplication::translate("HandoffInbox", "the folder cannot be examined: %1").arg(systemError(errno));
     if (const auto problem = folderStatusProblem(status, ::getuid()))
-        return QStringLiteral("the folder is not safe to use: %1").arg(QString::fromStdString(*problem));
+        return QCoreApplication::translate("HandoffInbox", "the folder is not safe to use: %1").arg(QString::fromStdString(*problem));
     return {};
 }
 

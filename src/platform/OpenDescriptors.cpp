@@ -1,5 +1,6 @@
 #include "platform/OpenDescriptors.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
@@ -185,13 +186,13 @@ QString forbiddenDescriptor(const OpenDescriptor &descriptor, DescriptorAllowanc
     if (S_ISCHR(descriptor.mode) || S_ISBLK(descriptor.mode)) {
         if (allowance.devices || isAlwaysAllowedDevice(descriptor.target))
             return {};
-        return QStringLiteral("the device %1").arg(name);
+        return QCoreApplication::translate("OpenDescriptors", "the device %1").arg(name);
     }
     // A pipe of the process's own has no name; a FIFO in the file system has one.
     if (S_ISFIFO(descriptor.mode) && !descriptor.target.startsWith("pipe:") && !allowance.devices)
-        return QStringLiteral("the FIFO %1").arg(name);
+        return QCoreApplication::translate("OpenDescriptors", "the FIFO %1").arg(name);
     if (descriptor.listening && !allowance.listeningSockets)
-        return QStringLiteral("a socket that listens for others");
+        return QCoreApplication::translate("OpenDescriptors", "a socket that listens for others");
 #else
     Q_UNUSED(descriptor)
     Q_UNUSED(allowance)

@@ -3,6 +3,7 @@
 #include "platform/SourceNames.h"
 #include "platform/WriteAll.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 #include <QFileInfo>
@@ -62,7 +63,7 @@ QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder,
     // The folder itself is taken as it stands, never through a link to somewhere else.
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) {
-        error = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("%1 is a link, not a folder").arg(folder)
+        error = errno == ELOOP || errno == ENOTDIR ? QCoreApplication::translate("PictureSaving", "%1 is a link, not a folder").arg(folder)
                                                    : QString::fromLocal8Bit(std::strerror(errno));
         return {};
     }
@@ -88,7 +89,7 @@ QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder,
         }
         return folder + u'/' + name;
     }
-    error = QStringLiteral("every name for it is taken");
+    error = QCoreApplication::translate("PictureSaving", "every name for it is taken");
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/instance/FileUri.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QUrl>
 
@@ -201,10 +202,10 @@ bool isSourceTooLong(const QString &source)
 QString sourceRefusal(const QString &source, SourceOrigin origin)
 {
     if (isSourceTooLong(source))
-        return QStringLiteral("it is longer than %1 MiB").arg(maxSourceBytes / 1024 / 1024);
+        return QCoreApplication::translate("SourceNames", "it is longer than %1 MiB").arg(maxSourceBytes / 1024 / 1024);
     // The engine takes the text up to a NUL: it would open something else than the name says.
     if (source.contains(QChar::Null))
-        return QStringLiteral("it holds a NUL character");
+        return QCoreApplication::translate("SourceNames", "it holds a NUL character");
     QByteArray path;
     if (!isAddress(source)) {
         path = QFile::encodeName(source);
@@ -215,7 +216,7 @@ QString sourceRefusal(const QString &source, SourceOrigin origin)
             const QByteArray uri = source.toUtf8();
             const auto local = localPathFromFileUri(std::string_view(uri.constData(), size_t(uri.size())));
             if (!local)
-                return QStringLiteral("it names no file of this machine");
+                return QCoreApplication::translate("SourceNames", "it names no file of this machine");
             path = QByteArray(local->data(), qsizetype(local->size()));
         } else if (origin == SourceOrigin::Outside && scheme != u"http" && scheme != u"https") {
             return QStringLiteral("\"%1\" addresses are opened only when a person gives them").arg(scheme);
@@ -228,7 +229,7 @@ QString sourceRefusal(const QString &source, SourceOrigin origin)
         return {}; // nothing there: the engine fails to open it, harmlessly
     if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
         return {};
-    return QStringLiteral("it is a device, a FIFO or a socket, no file to play");
+    return QCoreApplication::translate("SourceNames", "it is a device, a FIFO or a socket, no file to play");
 }
 
 SourceRoute sourceRoute(const QString &name)

@@ -1,5 +1,6 @@
 #include "thumbnails/SnapshotPicture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -26,7 +27,7 @@ QImage readSnapshot(const QString &path, QString *error)
     const QImage frame = reader.read();
     if (frame.isNull()) {
         if (error)
-            *error = QStringLiteral("Cannot read the picture %1: %2").arg(path, reader.errorString());
+            *error = QCoreApplication::translate("SnapshotPicture", "Cannot read the picture %1: %2").arg(path, reader.errorString());
         return {};
     }
     return letterboxed(frame);

@@ -10,6 +10,7 @@
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -217,11 +218,11 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // The door kept the engine from where the source led it: nothing more of it is opened.
         if (!m_forbidden && lane.media && EngineDoor::refusals() != lane.doorRefusals) {
             m_forbidden = true;
-            lane.forbidden = QStringLiteral("the address led to a%1 address, which only you may open")
+            lane.forbidden = QCoreApplication::translate("ThumbnailRun", "the address led to a%1 address, which only you may open")
                                  .arg(QString::fromStdString(EngineDoor::schemeForLog(EngineDoor::lastRefused())));
         }
         if (!lane.forbidden.isEmpty() && !lane.forbiddenSaid) {
-            item.pictureError = QStringLiteral("not pictured: ") + lane.forbidden;
+            item.pictureError = QCoreApplication::translate("ThumbnailRun", "not pictured: %1").arg(lane.forbidden);
             lane.forbiddenSaid = true;
         }
         timeline::mark(atPosition ? "at its position, its turn" : "its turn, no picture", pass);
@@ -433,7 +434,7 @@ bool ThumbnailRun::watchedWait(BackgroundTask &task, Lane &lane, const std::func
     if (!what.isEmpty()) {
         // Nothing more of this source is opened, by either player.
         m_forbidden = true;
-        lane.forbidden = QStringLiteral("the source opened ") + what;
+        lane.forbidden = QCoreApplication::translate("ThumbnailRun", "the source opened %1").arg(what);
         lane.stop.now();
     }
     return false;

@@ -4,6 +4,7 @@
 #include "window/ChapterTicks.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 QString chapterName(int index, const quorin::EngineChapter &chapter)
 {
     if (chapter.name.isEmpty())
-        return QStringLiteral("Chapter %1").arg(index + 1);
+        return QCoreApplication::translate("ChapterList", "Chapter %1").arg(index + 1);
     if (chapter.name.size() <= ChapterList::maxNameLength)
         return chapter.name;
     return chapter.name.left(ChapterList::maxNameLength - 1) + QChar(0x2026);
@@ -56,13 +57,13 @@ void ChapterList::show(const QList<quorin::EngineChapter> &chapters, int current
         qDeleteAll(m_menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
     }
     if (!same && !chapters.isEmpty()) {
-        m_previous = m_menu->addAction(QStringLiteral("Previous chapter"));
+        m_previous = m_menu->addAction(QCoreApplication::translate("ChapterList", "Previous chapter"));
         m_previous->setObjectName(QStringLiteral("PreviousChapter"));
         QObject::connect(m_previous, &QAction::triggered, m_menu, [this, choose] {
             if (m_current > 0)
                 choose(m_current - 1);
         });
-        m_next = m_menu->addAction(QStringLiteral("Next chapter"));
+        m_next = m_menu->addAction(QCoreApplication::translate("ChapterList", "Next chapter"));
         m_next->setObjectName(QStringLiteral("NextChapter"));
         QObject::connect(m_next, &QAction::triggered, m_menu, [this, choose] {
             if (m_current + 1 < m_chapters.size())

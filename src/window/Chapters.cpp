@@ -74,14 +74,14 @@ void TForm2::SnapshotClick()
 {
     TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
     if (!(player->IsPlay() || player->IsPause()) || !player->HasVideo()) {
-        Notice1->showNotice(QStringLiteral("No snapshot: there is no video on screen."));
+        Notice1->showNotice(tr("No snapshot: there is no video on screen."));
         return;
     }
     // The engine writes wherever it is told and follows links: it writes into this window's own
     // folder, and the picture is copied out from there.
     const QString place = snapshotFolder();
     if (place.isEmpty()) {
-        Notice1->showNotice(QStringLiteral("No snapshot: there is no safe folder to take it in."));
+        Notice1->showNotice(tr("No snapshot: there is no safe folder to take it in."));
         return;
     }
     const QString taken = place + QStringLiteral("/frame-%1.png").arg(QUuid::createUuid().toString(QUuid::Id128));
@@ -96,7 +96,7 @@ void TForm2::SnapshotClick()
     }
     if (!player->TakeSnapshot(taken)) {
         *m_snapshot = {};
-        Notice1->showNotice(QStringLiteral("No snapshot: the video output could not take one."));
+        Notice1->showNotice(tr("No snapshot: the video output could not take one."));
         return;
     }
     // The engine's report of it can fail to come: what it wrote by then is taken all the same.
@@ -110,7 +110,7 @@ void TForm2::SnapshotClick()
             }
             *m_snapshot = {};
             QFile::remove(taken);
-            Notice1->showNotice(QStringLiteral("No snapshot: the video output did not take one."));
+            Notice1->showNotice(tr("No snapshot: the video output did not take one."));
         });
     });
 }
@@ -126,12 +126,12 @@ void TForm2::FmxPasLibVlcPlayer1SnapshotTaken(const QString &path)
     QString saved;
     const QByteArray picture = shownPicture(path);
     if (picture.isEmpty())
-        error = QStringLiteral("the picture the engine wrote cannot be read");
+        error = tr("the picture the engine wrote cannot be read");
     else if (pictures.isEmpty() || !QDir().mkpath(folder))
-        error = QStringLiteral("the folder %1 cannot be made").arg(folder);
+        error = tr("the folder %1 cannot be made").arg(folder);
     else
         saved = quorin::saveWithoutOverwriting(picture, folder, name, error);
     QFile::remove(path);
-    Notice1->showNotice(saved.isEmpty() ? QStringLiteral("No snapshot: %1.").arg(error)
-                                        : QStringLiteral("Snapshot saved: %1").arg(saved));
+    Notice1->showNotice(saved.isEmpty() ? tr("No snapshot: %1.").arg(error)
+                                        : tr("Snapshot saved: %1").arg(saved));
 }

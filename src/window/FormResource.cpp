@@ -115,7 +115,7 @@ void TForm2::buildComponents()
     Panel2 = new QWidget(client);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setAcceptDrops(true);
-    Panel2->setAccessibleName(QStringLiteral("Player"));
+    Panel2->setAccessibleName(tr("Player"));
     auto *panel2Layout = new QVBoxLayout(Panel2);
     panel2Layout->setContentsMargins(0, 0, 0, 0);
     panel2Layout->setSpacing(0);
@@ -126,10 +126,10 @@ void TForm2::buildComponents()
     FmxPasLibVlcPlayer1->setMinimumSize(1, 1);
     FmxPasLibVlcPlayer1->setContextMenuPolicy(Qt::NoContextMenu);
     // No tool tip here: it would cover the picture whenever the pointer rests on it.
-    FmxPasLibVlcPlayer1->setAccessibleName(QStringLiteral("Video"));
+    FmxPasLibVlcPlayer1->setAccessibleName(tr("Video"));
     FmxPasLibVlcPlayer1->setAccessibleDescription(
-        QStringLiteral("Click to play or pause, double click to maximize or restore, drag to move the window, "
-                       "right click for the menu"));
+        tr("Click to play or pause, double click to maximize or restore, drag to move the window, "
+           "right click for the menu"));
     panel2Layout->addWidget(FmxPasLibVlcPlayer1, 1);
     AudioView1 = new AudioView(FmxPasLibVlcPlayer1);
 
@@ -137,13 +137,13 @@ void TForm2::buildComponents()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(102);
     Panel1->setAutoFillBackground(true);
-    Panel1->setAccessibleName(QStringLiteral("Controls"));
+    Panel1->setAccessibleName(tr("Controls"));
     panel2Layout->addWidget(Panel1);
 
     Label1 = makeLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("- -  :  - -"), QRect(24, 17, 65, 17));
     // The time labels keep their text as the accessible name, so that a screen reader reads the time.
-    Label1->setAccessibleDescription(QStringLiteral("Elapsed time"));
-    Label1->setToolTip(QStringLiteral("Elapsed time"));
+    Label1->setAccessibleDescription(tr("Elapsed time"));
+    Label1->setToolTip(tr("Elapsed time"));
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setGeometry(104, 14, 409, 24);
@@ -154,47 +154,47 @@ void TForm2::buildComponents()
     TrackBar1->setPageStep(1000);
     TrackBar1->setStyle(new JumpToClickStyle(TrackBar1));
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
-    TrackBar1->setAccessibleName(QStringLiteral("Position"));
-    TrackBar1->setToolTip(QStringLiteral("Position: click or drag to seek"));
+    TrackBar1->setAccessibleName(tr("Position"));
+    TrackBar1->setToolTip(tr("Position: click or drag to seek"));
     Label2 = makeLabel(Panel1, QStringLiteral("Label2"), QStringLiteral("- -  :  - -"), QRect(552, 16, 0, 0));
-    Label2->setAccessibleDescription(QStringLiteral("Total time"));
-    Label2->setToolTip(QStringLiteral("Total time"));
+    Label2->setAccessibleDescription(tr("Total time"));
+    Label2->setToolTip(tr("Total time"));
 
     SpeedButton3 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton3"), QRect(120, 56, 41, 22));
     SpeedButton4 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton4"), QRect(176, 56, 40, 22));
     SpeedButton2 = makeSpeedButton(Panel1, QStringLiteral("SpeedButton2"), QRect(248, 40, 65, 49));
-    SpeedButton3->setAccessibleName(QStringLiteral("Back 10 seconds"));
-    SpeedButton3->setToolTip(QStringLiteral("Back 10 seconds"));
-    SpeedButton4->setAccessibleName(QStringLiteral("Forward 10 seconds"));
-    SpeedButton4->setToolTip(QStringLiteral("Forward 10 seconds"));
-    SpeedButton2->setAccessibleName(QStringLiteral("Play or pause"));
-    SpeedButton2->setToolTip(QStringLiteral("Play or pause"));
+    SpeedButton3->setAccessibleName(tr("Back 10 seconds"));
+    SpeedButton3->setToolTip(tr("Back 10 seconds"));
+    SpeedButton4->setAccessibleName(tr("Forward 10 seconds"));
+    SpeedButton4->setToolTip(tr("Forward 10 seconds"));
+    SpeedButton2->setAccessibleName(tr("Play or pause"));
+    SpeedButton2->setToolTip(tr("Play or pause"));
 
     Switch1 = new TSwitch(Panel1);
     Switch1->setObjectName(QStringLiteral("Switch1"));
     Switch1->setGeometry(360, 46, 49, 27);
-    Switch1->setToolTip(QStringLiteral("Repeat"));
-    Switch1->setAccessibleName(QStringLiteral("Repeat"));
+    Switch1->setToolTip(tr("Repeat"));
+    Switch1->setAccessibleName(tr("Repeat"));
 
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("x0.5"), QStringLiteral("x1"), QStringLiteral("x1.5"), QStringLiteral("x2"),
         QStringLiteral("x4")});
     ComboBox1->setCurrentIndex(1);
-    ComboBox1->setAccessibleName(QStringLiteral("Speed"));
-    ComboBox1->setToolTip(QStringLiteral("Playback speed"));
+    ComboBox1->setAccessibleName(tr("Speed"));
+    ComboBox1->setToolTip(tr("Playback speed"));
     ComboBox1->setGeometry(QRect(QPoint(552, 65), QSize(qMax(100, ComboBox1->sizeHint().width()), 22)));
 
-    Label3 = makeLabel(Panel1, QStringLiteral("Label3"), QStringLiteral("Volume"), QRect(760, 15, 100, 17));
+    Label3 = makeLabel(Panel1, QStringLiteral("Label3"), tr("Volume"), QRect(760, 15, 100, 17));
     ComboTrackBar1 = new TComboTrackBar(Panel1);
     ComboTrackBar1->setObjectName(QStringLiteral("ComboTrackBar1"));
     ComboTrackBar1->setGeometry(760, 40, 100, 22);
     ComboTrackBar1->setValue(100);
-    ComboTrackBar1->setAccessibleName(QStringLiteral("Volume"));
-    ComboTrackBar1->setToolTip(QStringLiteral("Volume"));
+    ComboTrackBar1->setAccessibleName(tr("Volume"));
+    ComboTrackBar1->setToolTip(tr("Volume"));
     // Its number box takes the focus and its slider pops up: each is announced on its own.
-    ComboTrackBar1->editor()->setAccessibleName(QStringLiteral("Volume"));
-    ComboTrackBar1->slider()->setAccessibleName(QStringLiteral("Volume"));
+    ComboTrackBar1->editor()->setAccessibleName(tr("Volume"));
+    ComboTrackBar1->slider()->setAccessibleName(tr("Volume"));
 
     ListView1 = new TListView(client);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -203,8 +203,8 @@ void TForm2::buildComponents()
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setVisible(false);
-    ListView1->setAccessibleName(QStringLiteral("Thumbnails"));
-    ListView1->setToolTip(QStringLiteral("Select a snapshot to seek there"));
+    ListView1->setAccessibleName(tr("Thumbnails"));
+    ListView1->setToolTip(tr("Select a snapshot to seek there"));
     clientLayout->addWidget(ListView1);
 
     setTabOrder(TrackBar1, ComboBox1);
@@ -243,16 +243,16 @@ void TForm2::placePanelRightGroup()
 
 void TForm2::buildActions()
 {
-    Action1 = new TAction(QStringLiteral("Action1"), QStringLiteral("file"), QStringLiteral("Open"), this);
-    Action2 = new TAction(QStringLiteral("Action2"), QStringLiteral("panel"), QStringLiteral("Show"), this);
-    Action3 = new TAction(QStringLiteral("Action3"), QStringLiteral("panel"), QStringLiteral("Thumbnail"), this);
-    Action4 = new TAction(QStringLiteral("Action4"), QStringLiteral("button"), QStringLiteral("back"), this);
-    Action5 = new TAction(QStringLiteral("Action5"), QStringLiteral("button"), QStringLiteral("forward"), this);
-    Action6 = new TAction(QStringLiteral("Action6"), QStringLiteral("window"), QStringLiteral("Top"), this);
-    Action7 = new TAction(QStringLiteral("Action7"), QStringLiteral("window"), QStringLiteral("FullScreen"), this);
-    Action9 = new TAction(QStringLiteral("Action9"), QStringLiteral("button"), QStringLiteral("main"), this);
-    Action8 = new TAction(QStringLiteral("Action8"), QStringLiteral("button"), QStringLiteral("Repeat"), this);
-    Action10 = new TAction(QStringLiteral("Action10"), QStringLiteral("button"), QStringLiteral("Reset"), this);
+    Action1 = new TAction(QStringLiteral("Action1"), QStringLiteral("file"), tr("Open"), this);
+    Action2 = new TAction(QStringLiteral("Action2"), QStringLiteral("panel"), tr("Show"), this);
+    Action3 = new TAction(QStringLiteral("Action3"), QStringLiteral("panel"), tr("Thumbnail"), this);
+    Action4 = new TAction(QStringLiteral("Action4"), QStringLiteral("button"), tr("back"), this);
+    Action5 = new TAction(QStringLiteral("Action5"), QStringLiteral("button"), tr("forward"), this);
+    Action6 = new TAction(QStringLiteral("Action6"), QStringLiteral("window"), tr("Top"), this);
+    Action7 = new TAction(QStringLiteral("Action7"), QStringLiteral("window"), tr("FullScreen"), this);
+    Action9 = new TAction(QStringLiteral("Action9"), QStringLiteral("button"), tr("main"), this);
+    Action8 = new TAction(QStringLiteral("Action8"), QStringLiteral("button"), tr("Repeat"), this);
+    Action10 = new TAction(QStringLiteral("Action10"), QStringLiteral("button"), tr("Reset"), this);
 
     for (TAction *checkable : {Action2, Action3, Action8})
         checkable->setShowsCheckMark(true);
@@ -270,38 +270,38 @@ void TForm2::buildMenus()
     // The window keeps its own menu bar; a desktop-wide one would move it out of the window.
     MainMenu1->setNativeMenuBar(false);
 
-    MenuItem1 = MainMenu1->addMenu(QStringLiteral("File"));
+    MenuItem1 = MainMenu1->addMenu(tr("File"));
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     MenuItem2 = addBoundItem(MenuItem1, QStringLiteral("MenuItem2"), Action1);
-    OpenAddressItem = addPlainItem(MenuItem1, QStringLiteral("OpenAddressItem"), QStringLiteral("Open address…"));
+    OpenAddressItem = addPlainItem(MenuItem1, QStringLiteral("OpenAddressItem"), tr("Open address…"));
     MenuItem21 = addSeparator(MenuItem1, QStringLiteral("MenuItem21"));
-    MenuItem3 = addPlainItem(MenuItem1, QStringLiteral("MenuItem3"), QStringLiteral("End"));
+    MenuItem3 = addPlainItem(MenuItem1, QStringLiteral("MenuItem3"), tr("End"));
 
-    MenuItem4 = MainMenu1->addMenu(QStringLiteral("Edit"));
+    MenuItem4 = MainMenu1->addMenu(tr("Edit"));
     MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
-    MenuItem6 = addPlainItem(MenuItem4, QStringLiteral("MenuItem6"), QStringLiteral("Start"));
-    MenuItem7 = addPlainItem(MenuItem4, QStringLiteral("MenuItem7"), QStringLiteral("Pause"));
+    MenuItem6 = addPlainItem(MenuItem4, QStringLiteral("MenuItem6"), tr("Start"));
+    MenuItem7 = addPlainItem(MenuItem4, QStringLiteral("MenuItem7"), tr("Pause"));
     MenuItem26 = addBoundItem(MenuItem4, QStringLiteral("MenuItem26"), Action10);
-    NextInFolder = addPlainItem(MenuItem4, QStringLiteral("NextInFolder"), QStringLiteral("Next in folder"));
+    NextInFolder = addPlainItem(MenuItem4, QStringLiteral("NextInFolder"), tr("Next in folder"));
     PreviousInFolder
-        = addPlainItem(MenuItem4, QStringLiteral("PreviousInFolder"), QStringLiteral("Previous in folder"));
+        = addPlainItem(MenuItem4, QStringLiteral("PreviousInFolder"), tr("Previous in folder"));
     m_folder = std::make_unique<FolderNavigation>(NextInFolder, PreviousInFolder);
     MenuItem20 = addSeparator(MenuItem4, QStringLiteral("MenuItem20"));
     MenuItem9 = addBoundItem(MenuItem4, QStringLiteral("MenuItem9"), Action4);
     MenuItem10 = addBoundItem(MenuItem4, QStringLiteral("MenuItem10"), Action5);
     MenuItem19 = addSeparator(MenuItem4, QStringLiteral("MenuItem19"));
     MenuItem25 = addBoundItem(MenuItem4, QStringLiteral("MenuItem25"), Action8);
-    MuteItem = addPlainItem(MenuItem4, QStringLiteral("MuteItem"), QStringLiteral("Mute"));
+    MuteItem = addPlainItem(MenuItem4, QStringLiteral("MuteItem"), tr("Mute"));
     MuteItem->setCheckable(true);
     MenuItem4->addSeparator()->setObjectName(QStringLiteral("SnapshotSeparator"));
-    SnapshotItem = addPlainItem(MenuItem4, QStringLiteral("SnapshotItem"), QStringLiteral("Snapshot"));
+    SnapshotItem = addPlainItem(MenuItem4, QStringLiteral("SnapshotItem"), tr("Snapshot"));
 
-    MenuItem11 = MainMenu1->addMenu(QStringLiteral("Window"));
+    MenuItem11 = MainMenu1->addMenu(tr("Window"));
     MenuItem11->setObjectName(QStringLiteral("MenuItem11"));
     MenuItem12 = addBoundItem(MenuItem11, QStringLiteral("MenuItem12"), Action6);
     MenuItem13 = addBoundItem(MenuItem11, QStringLiteral("MenuItem13"), Action7);
 
-    MenuItem24 = MainMenu1->addMenu(QStringLiteral("Panel"));
+    MenuItem24 = MainMenu1->addMenu(tr("Panel"));
     MenuItem24->setObjectName(QStringLiteral("MenuItem24"));
     MenuItem5 = addBoundItem(MenuItem24, QStringLiteral("MenuItem5"), Action2);
     MenuItem8 = addBoundItem(MenuItem24, QStringLiteral("MenuItem8"), Action3);
@@ -322,14 +322,14 @@ void TForm2::buildMenus()
     PopupMenu1->addAction(SnapshotItem);
 
     // The media's tracks, after every entry above; one menu of each, shown in both places.
-    AudioMenu = MainMenu1->addMenu(QStringLiteral("Audio"));
+    AudioMenu = MainMenu1->addMenu(tr("Audio"));
     AudioMenu->setObjectName(QStringLiteral("AudioMenu"));
-    SubtitlesMenu = MainMenu1->addMenu(QStringLiteral("Subtitles"));
+    SubtitlesMenu = MainMenu1->addMenu(tr("Subtitles"));
     SubtitlesMenu->setObjectName(QStringLiteral("SubtitlesMenu"));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("TrackMenusSeparator"));
     PopupMenu1->addMenu(AudioMenu);
     PopupMenu1->addMenu(SubtitlesMenu);
-    ChaptersMenu = MainMenu1->addMenu(QStringLiteral("Chapters"));
+    ChaptersMenu = MainMenu1->addMenu(tr("Chapters"));
     ChaptersMenu->setObjectName(QStringLiteral("ChaptersMenu"));
     PopupMenu1->addMenu(ChaptersMenu);
     m_chapters = std::make_unique<ChapterList>(ChaptersMenu, ChapterTicks1);
@@ -352,12 +352,12 @@ QFileDialog *TForm2::subtitleDialog()
 {
     if (!SubtitleDialog) {
         SubtitleDialog = newFileDialog(QStringLiteral("SubtitleDialog"));
-        SubtitleDialog->setWindowTitle(QStringLiteral("Open subtitle file"));
+        SubtitleDialog->setWindowTitle(tr("Open subtitle file"));
         QStringList patterns;
         for (const QString &suffix : TrackMenus::subtitleSuffixes())
             patterns << QStringLiteral("*.") + suffix;
-        SubtitleDialog->setNameFilters({QStringLiteral("Subtitles (%1)").arg(patterns.join(u' ')),
-            QStringLiteral("All files (*)")});
+        SubtitleDialog->setNameFilters({tr("Subtitles (%1)").arg(patterns.join(u' ')),
+            tr("All files (*)")});
     }
     startWithNoName(SubtitleDialog);
     return SubtitleDialog;

@@ -54,7 +54,7 @@ FullScreenBar::FullScreenBar(QWidget *video, const PanelControls &panel)
 
     // The seek bar is the panel's: its range and its click that jumps to the point (its style).
     m_seek->setObjectName(QStringLiteral("FullScreenSeekBar"));
-    m_seek->setAccessibleName(QStringLiteral("Position"));
+    m_seek->setAccessibleName(tr("Position"));
     m_seek->setRange(panel.seekBar->minimum(), panel.seekBar->maximum());
     m_seek->setStyle(panel.seekBar->style());
     m_seek->setFocusPolicy(Qt::NoFocus);
@@ -72,7 +72,7 @@ FullScreenBar::FullScreenBar(QWidget *video, const PanelControls &panel)
 
     m_times->setObjectName(QStringLiteral("FullScreenTimes"));
     m_volume->setObjectName(QStringLiteral("FullScreenVolume"));
-    m_volume->setAccessibleName(QStringLiteral("Volume"));
+    m_volume->setAccessibleName(tr("Volume"));
     m_volume->setRange(panel.volume->Min(), panel.volume->Max());
     m_volume->setFocusPolicy(Qt::NoFocus);
     m_volume->setMaximumWidth(120);

@@ -56,7 +56,7 @@ void TForm2::Timer3Timer()
     // The folder itself failing (its mode changed, say) is no file to set aside: said on its own.
     for (auto it = fresh.begin(); it != fresh.end();) {
         if (it->path == m_privateFolder->path()) {
-            showError(QStringLiteral("Sources handed over by other starts cannot be received.\n\n%1").arg(it->error));
+            showError(tr("Sources handed over by other starts cannot be received.\n\n%1").arg(it->error));
             it = fresh.erase(it);
         } else {
             ++it;

@@ -14,11 +14,11 @@ OpenAddressDialog::OpenAddressDialog(QWidget *parent)
     , m_address(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("OpenAddressDialog1"));
-    setWindowTitle(QStringLiteral("Open address"));
+    setWindowTitle(tr("Open address"));
     m_address->setObjectName(QStringLiteral("AddressEdit"));
-    m_address->setAccessibleName(QStringLiteral("Address"));
+    m_address->setAccessibleName(tr("Address"));
     m_address->setMinimumWidth(420);
-    auto *label = new QLabel(QStringLiteral("&Address:"), this);
+    auto *label = new QLabel(tr("&Address:"), this);
     label->setBuddy(m_address);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

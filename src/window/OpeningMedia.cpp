@@ -33,7 +33,7 @@ void TForm2::PlayFilename()
         route = quorin::playerRoute(filename);
         if (filename.isEmpty()) {
             filename = shortcut; // for the line below
-            refusal = QStringLiteral("the shortcut holds no address to open");
+            refusal = tr("the shortcut holds no address to open");
         }
     }
     if (refusal.isEmpty())
@@ -41,7 +41,7 @@ void TForm2::PlayFilename()
     if (!refusal.isEmpty()) {
         qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(filename)),
             qUtf8Printable(refusal));
-        Notice1->showNotice(QStringLiteral("Not opened: %1.").arg(refusal));
+        Notice1->showNotice(tr("Not opened: %1.").arg(refusal));
         // What plays goes on, and stays the window's source: the Repeat, Play, the strip, the
         // preview, a snapshot's name and the media controls all keep to it.
         filename = m_acceptedFilename;

@@ -54,5 +54,5 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError()
     m_keepAwake->release();
     const QString refusal = FmxPasLibVlcPlayer1->DoorRefusal();
     if (!refusal.isEmpty())
-        Notice1->showNotice(QStringLiteral("Not opened: %1.").arg(refusal));
+        Notice1->showNotice(tr("Not opened: %1.").arg(refusal));
 }

@@ -49,7 +49,7 @@ TComboTrackBar::TComboTrackBar(QWidget *parent)
     m_editor->setKeyboardTracking(false);
     m_dropDown->setArrowType(Qt::DownArrow);
     m_dropDown->setFocusPolicy(Qt::NoFocus);
-    m_dropDown->setAccessibleName(QStringLiteral("Show the slider"));
+    m_dropDown->setAccessibleName(tr("Show the slider"));
     layout->addWidget(m_editor, 1);
     layout->addWidget(m_dropDown);
 

@@ -79,7 +79,7 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     connect(AudioView1, &AudioView::tagsRefused, this, [this](const QString &file) {
         qWarning("quorin: the tags of %s are not read: its chapters nest deeper than %d levels",
             qUtf8Printable(quorin::sourceForLog(file)), quorin::deepestTagNesting);
-        Notice1->showNotice(QStringLiteral("Tags not read: the file's chapters nest too deep."));
+        Notice1->showNotice(tr("Tags not read: the file's chapters nest too deep."));
     });
     // The client area is 984 x 678; the menu bar comes on top of it.
     resize(984, 678 + menuBar()->sizeHint().height());
@@ -176,7 +176,7 @@ void TForm2::connectHandlers()
         [this](bool resolved) { guarded([this, resolved] { FmxPasLibVlcPlayer1MediaPlayerEndReached(resolved); }); });
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying);
     connect(player, &TFmxPasLibVlcPlayer::entriesRefused, this,
-        [this](const QString &why) { Notice1->showNotice(QStringLiteral("Not opened: %1.").arg(why)); });
+        [this](const QString &why) { Notice1->showNotice(tr("Not opened: %1.").arg(why)); });
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPaused, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError,
@@ -230,7 +230,7 @@ void TForm2::FormCreate()
     FmxPasLibVlcPlayer1->EventsEnable();
     Action2->setChecked(!Panel1->isHidden());
     ComboTrackBar1Change();
-    setWindowTitle(QStringLiteral("no title"));
+    setWindowTitle(tr("no title"));
     if (m_arguments.size() > 1) {
         filename = m_arguments.at(1);
         PlayFilename();
@@ -374,7 +374,7 @@ void TForm2::guarded(const std::function<void()> &handler)
     } catch (const std::exception &error) {
         showError(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        showError(QStringLiteral("An unexpected error occurred."));
+        showError(tr("An unexpected error occurred."));
     }
 }
 

@@ -9,7 +9,7 @@ TSwitch::TSwitch(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     // Off from the start, and a screen reader should say so before the first toggle.
-    setAccessibleDescription(QStringLiteral("off"));
+    setAccessibleDescription(tr("off"));
 }
 
 void TSwitch::setIsChecked(bool on)
@@ -17,7 +17,7 @@ void TSwitch::setIsChecked(bool on)
     if (m_on == on)
         return;
     m_on = on;
-    setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
+    setAccessibleDescription(on ? tr("on") : tr("off"));
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "window/TrackMenus.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -13,7 +14,7 @@ void addTrackEntries(QMenu *menu, QActionGroup *group, const QList<quorin::Engin
     const std::function<void(int)> &choose)
 {
     for (const quorin::EngineTrack &track : tracks) {
-        QAction *entry = menu->addAction(track.name.isEmpty() ? QStringLiteral("Track %1").arg(track.id) : track.name);
+        QAction *entry = menu->addAction(track.name.isEmpty() ? QCoreApplication::translate("TrackMenus", "Track %1").arg(track.id) : track.name);
         entry->setCheckable(true);
         entry->setChecked(track.id == current);
         entry->setActionGroup(group);
@@ -69,7 +70,7 @@ void TrackMenus::mediaOpening()
 
 QString TrackMenus::delayText(int ms)
 {
-    return QStringLiteral("Delay: %1%2 s").arg(ms > 0 ? QStringLiteral("+") : QString()).arg(ms / 1000.0, 0, 'f', 1);
+    return QCoreApplication::translate("TrackMenus", "Delay: %1%2 s").arg(ms > 0 ? QStringLiteral("+") : QString()).arg(ms / 1000.0, 0, 'f', 1);
 }
 
 int TrackMenus::changeDelay(bool subtitles, int changeMs)
@@ -95,9 +96,9 @@ void TrackMenus::addDelayEntries(QMenu *menu, bool subtitles, const std::functio
         QString text;
         int changeMs;
     } steps[] = {
-        {"Later", QStringLiteral("Later by 0.1 s"), delayStepMs},
-        {"Earlier", QStringLiteral("Earlier by 0.1 s"), -delayStepMs},
-        {"NoDelay", QStringLiteral("No delay"), 0},
+        {"Later", QCoreApplication::translate("TrackMenus", "Later by 0.1 s"), delayStepMs},
+        {"Earlier", QCoreApplication::translate("TrackMenus", "Earlier by 0.1 s"), -delayStepMs},
+        {"NoDelay", QCoreApplication::translate("TrackMenus", "No delay"), 0},
     };
     for (const auto &step : steps) {
         QAction *entry = menu->addAction(step.text);
@@ -146,7 +147,7 @@ void TrackMenus::fill(const QList<quorin::EngineTrack> &audioTracks, int current
 
     QActionGroup *audio = clearedMenu(m_audio);
     if (audioTracks.isEmpty())
-        m_audio->addAction(QStringLiteral("No audio track"))->setEnabled(false);
+        m_audio->addAction(QCoreApplication::translate("TrackMenus", "No audio track"))->setEnabled(false);
     addTrackEntries(m_audio, audio, audioTracks, currentAudio, choices.audio);
 
     QActionGroup *subtitles = clearedMenu(m_subtitles);
@@ -160,7 +161,7 @@ void TrackMenus::fill(const QList<quorin::EngineTrack> &audioTracks, int current
         m_subtitles->addSeparator();
     addTrackEntries(m_subtitles, subtitles, subtitleTracks, currentSubtitle, choices.subtitle);
     m_subtitles->addSeparator();
-    QAction *file = m_subtitles->addAction(QStringLiteral("Open subtitle file…"));
+    QAction *file = m_subtitles->addAction(QCoreApplication::translate("TrackMenus", "Open subtitle file…"));
     file->setObjectName(QStringLiteral("SubtitleFile"));
     file->setEnabled(canAddSubtitleFile);
     QObject::connect(file, &QAction::triggered, m_subtitles, choices.subtitleFile);

@@ -65,7 +65,7 @@ void TForm2::SubtitleFileClick()
     if (chosen.isEmpty())
         return;
     if (!addSubtitleFile(chosen.constFirst()))
-        showError(QStringLiteral("The subtitle file could not be added: nothing is playing."));
+        showError(tr("The subtitle file could not be added: nothing is playing."));
 }
 
 void TForm2::addWaitingSubtitle()

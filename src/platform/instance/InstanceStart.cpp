@@ -53,16 +53,28 @@ CommandLine::CommandLine(int argc, char **argv)
     m_toolkitArgv.push_back(nullptr);
 }
 
+// Marks the text for lupdate without Qt, which this library does not link; the window program
+// prints it in the desktop's language.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
+const char *usageText()
+{
+    return QT_TRANSLATE_NOOP("Usage",
+        "Usage: quorin [FILE-OR-ADDRESS]\n"
+        "       quorin -- FILE\n"
+        "Plays a local file, an http(s) address or an Internet shortcut (.url) in one window.\n"
+        "While quorin runs, a second start hands its file or address to that window.\n"
+        "\n"
+        "  -h, --help     print this help and exit\n"
+        "      --version  print the version and exit\n"
+        "  --             the next argument is a file, even if its name begins with a dash\n");
+}
+
 void printUsage()
 {
-    std::printf("Usage: quorin [FILE-OR-ADDRESS]\n"
-                "       quorin -- FILE\n"
-                "Plays a local file, an http(s) address or an Internet shortcut (.url) in one window.\n"
-                "While quorin runs, a second start hands its file or address to that window.\n"
-                "\n"
-                "  -h, --help     print this help and exit\n"
-                "      --version  print the version and exit\n"
-                "  --             the next argument is a file, even if its name begins with a dash\n");
+    std::fputs(usageText(), stdout);
 }
 
 void printVersion()

@@ -91,6 +91,8 @@ private:
     std::vector<char *> m_toolkitArgv;
 };
 
+// The --help text in English, marked for translation under the context "Usage".
+const char *usageText();
 // What --help and --version print, to standard output.
 void printUsage();
 void printVersion();

@@ -34,6 +34,13 @@ std::string windowProgramPath()
 int main(int argc, char *argv[])
 {
     quorin::CommandLine commandLine(argc, argv);
+    // The help is printed in the desktop's language by the program that holds the translations;
+    // without it, in English here.
+    if (commandLine.request() == quorin::CommandLine::Request::Help) {
+        const std::string program = windowProgramPath();
+        if (!program.empty())
+            ::execv(program.c_str(), argv);
+    }
     if (quorin::answeredAsText(commandLine))
         return 0;
     quorin::RuntimeFolder folder;

@@ -1,6 +1,7 @@
 // The window program. The process entry becomes it in place once it holds the instance lock;
 // started on its own, it makes the same start decision itself.
 #include "engine/VideoPlatform.h"
+#include "i18n/Translations.h"
 #include "platform/EndSignals.h"
 #include "platform/StartTimeline.h"
 #include "platform/instance/InstanceStart.h"
@@ -8,8 +9,10 @@
 #include "window/TForm2.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -32,6 +35,14 @@ int main(int argc, char *argv[])
     quorin::startup::markMain();
     quorin::prepareVideoPlatform();
     quorin::CommandLine commandLine(argc, argv);
+    if (commandLine.request() == quorin::CommandLine::Request::Help) {
+        // No display is needed for the text: a core application holds the translators.
+        int coreArgc = 1;
+        QCoreApplication core(coreArgc, argv);
+        const quorin::Translations translations;
+        std::fputs(qUtf8Printable(QCoreApplication::translate("Usage", quorin::usageText())), stdout);
+        return 0;
+    }
     if (quorin::answeredAsText(commandLine))
         return 0;
     quorin::RuntimeFolder folder;
@@ -52,6 +63,8 @@ int main(int argc, char *argv[])
         QApplication::setDesktopFileName(QStringLiteral("io.github.quorin"));
         QApplication::setWindowIcon(applicationIcon());
         QApplication::setStyle(QStringLiteral("Fusion"));
+        // The desktop's language, before any window or text of ours is made.
+        const quorin::Translations translations;
         quorin::startup::mark("application made");
         // A logout or a kill closes the window as End does: keep-awake, the lock and the
         // snapshots are let go as ever. Caught from before the window is built: one that comes

@@ -29,7 +29,7 @@ QStringList expectedFiles()
 {
     QStringList files {QStringLiteral("usr/bin/quorin"), QStringLiteral("usr/libexec/quorin/quorin-window"),
         desktopEntry, metainfo, QStringLiteral("usr/share/icons/hicolor/scalable/apps/quorin.svg"),
-        QStringLiteral("usr/share/doc/quorin/copyright")};
+        QStringLiteral("usr/share/doc/quorin/copyright"), QStringLiteral("usr/share/quorin/translations/quorin_de.qm")};
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         files << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/quorin.png").arg(size);
     files.sort();

@@ -1,0 +1,35 @@
+# Fails when a translation is behind the sources: each .ts file as committed, and a copy that
+# lupdate brought up to date with the sources listed in SOURCES (with their -I folders), must hold
+# no text left to translate (unfinished) and none marked as gone from the sources (vanished or
+# obsolete: lrelease leaves those out, whether or not the sources still hold them).
+#   cmake -DLUPDATE=... -DSOURCES=LIST-FILE -DWORK=DIR -DTS_FILES=A.ts;B.ts -P CheckTranslations.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(failed FALSE)
+foreach(ts IN LISTS TS_FILES)
+  get_filename_component(name ${ts} NAME)
+  file(COPY ${ts} DESTINATION ${WORK})
+  execute_process(COMMAND ${LUPDATE} -silent -locations none @${SOURCES} -ts ${WORK}/${name}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(SEND_ERROR "lupdate failed on ${name}: ${output}")
+    set(failed TRUE)
+    continue()
+  endif()
+  foreach(checked ${ts} ${WORK}/${name})
+    file(STRINGS ${checked} lines)
+    set(source "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "<source>(.*)</source>")
+        set(source "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "type=\"(unfinished|vanished|obsolete)\"")
+        message(SEND_ERROR "${checked}: \"${source}\" is ${CMAKE_MATCH_1}")
+        set(failed TRUE)
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "The translations are behind the sources: run the lupdate target and translate what it marks")
+endif()
+message(STATUS "Every translation holds every text of the sources, and no other")

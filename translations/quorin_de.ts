@@ -1,0 +1,525 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ChapterList</name>
+    <message>
+        <source>Chapter %1</source>
+        <translation>Kapitel %1</translation>
+    </message>
+    <message>
+        <source>Previous chapter</source>
+        <translation>Vorheriges Kapitel</translation>
+    </message>
+    <message>
+        <source>Next chapter</source>
+        <translation>Nächstes Kapitel</translation>
+    </message>
+</context>
+<context>
+    <name>FullScreenBar</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+</context>
+<context>
+    <name>HandoffInbox</name>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>the folder cannot be listed: %1</source>
+        <translation>der Ordner kann nicht aufgelistet werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot be examined: %1</source>
+        <translation>kann nicht geprüft werden: %1</translation>
+    </message>
+    <message>
+        <source>a start could not hand its source over: %1</source>
+        <translation>ein Start konnte seine Quelle nicht übergeben: %1</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>cannot be opened: %1</source>
+        <translation>kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot be deleted: %1</source>
+        <translation>kann nicht gelöscht werden: %1</translation>
+    </message>
+    <message>
+        <source>is larger than 1 MiB</source>
+        <translation>ist größer als 1 MiB</translation>
+    </message>
+    <message>
+        <source>does not hold valid UTF-8 text without NUL characters</source>
+        <translation>enthält keinen gültigen UTF-8-Text ohne NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>the folder cannot be opened: %1</source>
+        <translation>der Ordner kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>the folder cannot be examined: %1</source>
+        <translation>der Ordner kann nicht geprüft werden: %1</translation>
+    </message>
+    <message>
+        <source>the folder is not safe to use: %1</source>
+        <translation>der Ordner ist nicht sicher nutzbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HandoffReport</name>
+    <message numerus="yes">
+        <source>%n source(s) handed over by other starts could not be opened; the files were set aside.</source>
+        <translation>
+            <numerusform>%n von einem anderen Start übergebene Quelle konnte nicht geöffnet werden; die Datei wurde beiseitegelegt.</numerusform>
+            <numerusform>%n von anderen Starts übergebene Quellen konnten nicht geöffnet werden; die Dateien wurden beiseitegelegt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weitere</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KeepAwake</name>
+    <message>
+        <source>Playing media</source>
+        <translation>Medien werden abgespielt</translation>
+    </message>
+</context>
+<context>
+    <name>OpenAddressDialog</name>
+    <message>
+        <source>Open address</source>
+        <translation>Adresse öffnen</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>&amp;Address:</source>
+        <translation>&amp;Adresse:</translation>
+    </message>
+</context>
+<context>
+    <name>OpenDescriptors</name>
+    <message>
+        <source>the device %1</source>
+        <translation>das Gerät %1</translation>
+    </message>
+    <message>
+        <source>the FIFO %1</source>
+        <translation>den FIFO %1</translation>
+    </message>
+    <message>
+        <source>a socket that listens for others</source>
+        <translation>einen Socket, der auf andere wartet</translation>
+    </message>
+</context>
+<context>
+    <name>PictureSaving</name>
+    <message>
+        <source>%1 is a link, not a folder</source>
+        <translation>%1 ist eine Verknüpfung, kein Ordner</translation>
+    </message>
+    <message>
+        <source>every name for it is taken</source>
+        <translation>jeder Name dafür ist schon vergeben</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotPicture</name>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SourceNames</name>
+    <message>
+        <source>it is longer than %1 MiB</source>
+        <translation>die Quelle ist länger als %1 MiB</translation>
+    </message>
+    <message>
+        <source>it holds a NUL character</source>
+        <translation>die Quelle enthält ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>it names no file of this machine</source>
+        <translation>die Quelle nennt keine Datei dieses Rechners</translation>
+    </message>
+    <message>
+        <source>it is a device, a FIFO or a socket, no file to play</source>
+        <translation>die Quelle ist ein Gerät, ein FIFO oder ein Socket, keine abspielbare Datei</translation>
+    </message>
+</context>
+<context>
+    <name>TComboTrackBar</name>
+    <message>
+        <source>Show the slider</source>
+        <translation>Schieberegler anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>No snapshot: there is no video on screen.</source>
+        <translation>Kein Schnappschuss: Es ist kein Video zu sehen.</translation>
+    </message>
+    <message>
+        <source>No snapshot: there is no safe folder to take it in.</source>
+        <translation>Kein Schnappschuss: Es gibt keinen sicheren Ordner dafür.</translation>
+    </message>
+    <message>
+        <source>No snapshot: the video output could not take one.</source>
+        <translation>Kein Schnappschuss: Die Videoausgabe konnte keinen aufnehmen.</translation>
+    </message>
+    <message>
+        <source>No snapshot: the video output did not take one.</source>
+        <translation>Kein Schnappschuss: Die Videoausgabe hat keinen aufgenommen.</translation>
+    </message>
+    <message>
+        <source>the picture the engine wrote cannot be read</source>
+        <translation>das vom Wiedergabekern geschriebene Bild kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>No snapshot: %1.</source>
+        <translation>Kein Schnappschuss: %1.</translation>
+    </message>
+    <message>
+        <source>Snapshot saved: %1</source>
+        <translation>Schnappschuss gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Click to play or pause, double click to maximize or restore, drag to move the window, right click for the menu</source>
+        <translation>Klicken für Wiedergabe oder Pause, Doppelklick zum Maximieren oder Wiederherstellen, Ziehen verschiebt das Fenster, Rechtsklick öffnet das Menü</translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation>Bedienelemente</translation>
+    </message>
+    <message>
+        <source>Elapsed time</source>
+        <translation>Vergangene Zeit</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Position: click or drag to seek</source>
+        <translation>Position: zum Springen klicken oder ziehen</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Gesamtdauer</translation>
+    </message>
+    <message>
+        <source>Back 10 seconds</source>
+        <translation>10 Sekunden zurück</translation>
+    </message>
+    <message>
+        <source>Forward 10 seconds</source>
+        <translation>10 Sekunden vor</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>Wiedergabe/Pause</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Playback speed</source>
+        <translation>Wiedergabegeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniaturbilder</translation>
+    </message>
+    <message>
+        <source>Select a snapshot to seek there</source>
+        <translation>Ein Bild wählen, um dorthin zu springen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Bedienleiste</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Miniaturbilder</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>zurück</translation>
+    </message>
+    <message>
+        <source>forward</source>
+        <translation>vor</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Immer im Vordergrund</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>main</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Open address…</source>
+        <translation>Adresse öffnen…</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Next in folder</source>
+        <translation>Nächste im Ordner</translation>
+    </message>
+    <message>
+        <source>Previous in folder</source>
+        <translation>Vorherige im Ordner</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Schnappschuss</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Panel</source>
+        <translation>Leisten</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Chapters</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <source>Open subtitle file</source>
+        <translation>Untertiteldatei öffnen</translation>
+    </message>
+    <message>
+        <source>Subtitles (%1)</source>
+        <translation>Untertitel (%1)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Sources handed over by other starts cannot be received.
+
+%1</source>
+        <translation>Von anderen Starts übergebene Quellen können nicht empfangen werden.
+
+%1</translation>
+    </message>
+    <message>
+        <source>the shortcut holds no address to open</source>
+        <translation>die Verknüpfung enthält keine Adresse zum Öffnen</translation>
+    </message>
+    <message>
+        <source>Not opened: %1.</source>
+        <translation>Nicht geöffnet: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s) of the thumbnail strip could not be made: the disk that holds %1 is full.</source>
+        <translation>
+            <numerusform>%n Bild des Miniaturstreifens konnte nicht erstellt werden: Der Datenträger mit %1 ist voll.</numerusform>
+            <numerusform>%n Bilder des Miniaturstreifens konnten nicht erstellt werden: Der Datenträger mit %1 ist voll.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tags not read: the file&apos;s chapters nest too deep.</source>
+        <translation>Tags nicht gelesen: Die Kapitel der Datei sind zu tief verschachtelt.</translation>
+    </message>
+    <message>
+        <source>quorin could not make its private folder in its usual place: %1.
+
+This window uses %2 instead. Once the usual place can be made again, a new start of quorin opens a window of its own instead of handing its file to this one.</source>
+        <translation>quorin konnte seinen privaten Ordner nicht am gewohnten Ort anlegen: %1.
+
+Dieses Fenster nutzt stattdessen %2. Sobald der gewohnte Ort wieder angelegt werden kann, öffnet ein neuer Start von quorin ein eigenes Fenster, statt seine Datei an dieses zu übergeben.</translation>
+    </message>
+    <message>
+        <source>quorin cannot use its private folder: %1.
+
+This window plays what you open in it, but it is on its own: every other start of quorin opens a window of its own instead of handing its file to this one.</source>
+        <translation>quorin kann seinen privaten Ordner nicht nutzen: %1.
+
+Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder weitere Start von quorin öffnet ein eigenes Fenster, statt seine Datei an dieses zu übergeben.</translation>
+    </message>
+    <message>
+        <source>no title</source>
+        <translation>kein Titel</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>The subtitle file could not be added: nothing is playing.</source>
+        <translation>Die Untertiteldatei konnte nicht hinzugefügt werden: Es wird nichts abgespielt.</translation>
+    </message>
+</context>
+<context>
+    <name>TSwitch</name>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>ein</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailRun</name>
+    <message>
+        <source>the address led to a%1 address, which only you may open</source>
+        <translation>die Adresse führte zu einer Adresse%1, die nur Sie selbst öffnen dürfen</translation>
+    </message>
+    <message>
+        <source>not pictured: %1</source>
+        <translation>nicht abgebildet: %1</translation>
+    </message>
+    <message>
+        <source>the source opened %1</source>
+        <translation>die Quelle öffnete %1</translation>
+    </message>
+</context>
+<context>
+    <name>TrackMenus</name>
+    <message>
+        <source>Track %1</source>
+        <translation>Spur %1</translation>
+    </message>
+    <message>
+        <source>Delay: %1%2 s</source>
+        <translation>Verzögerung: %1%2 s</translation>
+    </message>
+    <message>
+        <source>Later by 0.1 s</source>
+        <translation>0,1 s später</translation>
+    </message>
+    <message>
+        <source>Earlier by 0.1 s</source>
+        <translation>0,1 s früher</translation>
+    </message>
+    <message>
+        <source>No delay</source>
+        <translation>Keine Verzögerung</translation>
+    </message>
+    <message>
+        <source>No audio track</source>
+        <translation>Keine Tonspur</translation>
+    </message>
+    <message>
+        <source>Open subtitle file…</source>
+        <translation>Untertiteldatei öffnen…</translation>
+    </message>
+</context>
+<context>
+    <name>Usage</name>
+    <message>
+        <source>Usage: quorin [FILE-OR-ADDRESS]
+       quorin -- FILE
+Plays a local file, an http(s) address or an Internet shortcut (.url) in one window.
+While quorin runs, a second start hands its file or address to that window.
+
+  -h, --help     print this help and exit
+      --version  print the version and exit
+  --             the next argument is a file, even if its name begins with a dash
+</source>
+        <translation>Aufruf: quorin [DATEI-ODER-ADRESSE]
+        quorin -- DATEI
+Spielt eine lokale Datei, eine http(s)-Adresse oder eine Internetverknüpfung (.url) in einem Fenster ab.
+Während quorin läuft, übergibt ein zweiter Start seine Datei oder Adresse an dieses Fenster.
+
+  -h, --help     diese Hilfe ausgeben und beenden
+      --version  die Version ausgeben und beenden
+  --             das nächste Argument ist eine Datei, auch wenn ihr Name mit einem Bindestrich beginnt
+</translation>
+    </message>
+</context>
+</TS>

@@ -177,6 +177,26 @@
     </message>
 </context>
 <context>
+    <name>TFmxPasLibVlcPlayer</name>
+    <message>
+        <source>it opened %1</source>
+        <translation>die Quelle öffnete %1</translation>
+    </message>
+    <message>
+        <source>the playlist holds no entry that may be played</source>
+        <translation>die Wiedergabeliste enthält keinen Eintrag, der abgespielt werden darf</translation>
+    </message>
+    <message>
+        <source>the playlist leads through more than %1 playlists</source>
+        <translation>die Wiedergabeliste führt durch mehr als %1 Wiedergabelisten</translation>
+    </message>
+    <message>
+        <source>the address led to a%1 address, which only you may open</source>
+        <extracomment>%1 is a space and the scheme the address led to (&quot; udp://&quot;), or &quot; nameless&quot;</extracomment>
+        <translation>die Adresse führte zu einer Adresse%1, die nur Sie selbst öffnen dürfen</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>No snapshot: there is no video on screen.</source>

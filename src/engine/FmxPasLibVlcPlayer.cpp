@@ -70,7 +70,7 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     connect(m_webFallback.get(), &quorin::WebPageFallback::streamFound, this, &TFmxPasLibVlcPlayer::playWebStream);
     m_descriptorWatch = std::make_unique<quorin::EngineDescriptorWatch>();
     connect(m_descriptorWatch.get(), &quorin::EngineDescriptorWatch::forbiddenOpened, this,
-        [this](const QString &what) { stopForSafety(QStringLiteral("it opened ") + what); });
+        [this](const QString &what) { stopForSafety(tr("it opened %1").arg(what)); });
 }
 
 TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
@@ -358,9 +358,9 @@ bool TFmxPasLibVlcPlayer::playFirstEntry()
     if (entry.isEmpty() && !refused)
         return false;
     if (entry.isEmpty())
-        why = QStringLiteral("the playlist holds no entry that may be played");
+        why = tr("the playlist holds no entry that may be played");
     else if (m_playlistDepth >= maxPlaylistDepth)
-        why = QStringLiteral("the playlist leads through more than %1 playlists").arg(maxPlaylistDepth);
+        why = tr("the playlist leads through more than %1 playlists").arg(maxPlaylistDepth);
     if (!why.isEmpty()) {
         qWarning("quorin: %s is not played: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
             qUtf8Printable(why));
@@ -780,7 +780,8 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         // A failed source holds nothing more to watch, whether or not it was seen opening.
         m_descriptorWatch->end();
         if (quorin::EngineDoor::refusals() != m_doorRefusalsAtStart) {
-            m_doorRefusal = QStringLiteral("the address led to a%1 address, which only you may open")
+            //: %1 is a space and the scheme the address led to (" udp://"), or " nameless"
+            m_doorRefusal = tr("the address led to a%1 address, which only you may open")
                                 .arg(QString::fromStdString(quorin::EngineDoor::schemeForLog(quorin::EngineDoor::lastRefused())));
             qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
                 qUtf8Printable(m_doorRefusal));

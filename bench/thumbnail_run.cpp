@@ -25,9 +25,6 @@ int main(int argc, char *argv[])
     const int runs = arguments.size() > 2 ? qMax(1, arguments.at(2).toInt()) : 1;
     // Where the pictures of the last run go, to look at them.
     const QString saveFolder = arguments.size() > 3 ? arguments.at(3) : QString();
-    QTemporaryDir snapshotFolder;
-    if (!snapshotFolder.isValid())
-        return 1;
 
     QElapsedTimer clock;
     clock.start();
@@ -45,7 +42,7 @@ int main(int argc, char *argv[])
         bool video = false;
         clock.restart();
         const auto task
-            = engine.startRun(source, snapshotFolder.path(), &receiver, [&](const quorin::ThumbnailItem &item) {
+            = engine.startRun(source, &receiver, [&](const quorin::ThumbnailItem &item) {
                   ++items;
                   video = video || item.hasVideo;
                   if (!item.picture.isNull())

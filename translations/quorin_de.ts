@@ -422,13 +422,6 @@
         <source>Not opened: %1.</source>
         <translation>Nicht geöffnet: %1.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n picture(s) of the thumbnail strip could not be made: the disk that holds %1 is full.</source>
-        <translation>
-            <numerusform>%n Bild des Miniaturstreifens konnte nicht erstellt werden: Der Datenträger mit %1 ist voll.</numerusform>
-            <numerusform>%n Bilder des Miniaturstreifens konnten nicht erstellt werden: Der Datenträger mit %1 ist voll.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Tags not read: the file&apos;s chapters nest too deep.</source>
         <translation>Tags nicht gelesen: Die Kapitel der Datei sind zu tief verschachtelt.</translation>

@@ -5,7 +5,6 @@
 
 #include "engine/PasLibVlcMedia.h"
 
-#include <QDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -15,11 +14,16 @@ namespace quorin {
 
 QStringList ThumbnailEngine::engineOptions()
 {
-    // No window and no sound: the engine only decodes pictures for the snapshots. A run's two
+    // No window and no sound: the engine only decodes pictures, which the players hand over
+    // themselves (a video output stays for players that have none). A run's two
     // players decode at once, one picture each: a decoder of one thread each keeps both processors
     // busy and gives its first picture sooner than a pool of threads that must fill up first.
-    // A local file is read as it is needed: a picture waits for no read-ahead (300 ms of it by
-    // default, the larger part of every pass's wait for its first time report).
+    // The engine's own read-ahead (300 ms of a file, a second of an address) stays: it is what keeps
+    // the picture of an input's first block, read before its start time is sought, from showing.
+    // Decoding is done by the processor: a thumbnail needs no graphics driver loaded.
+    // An MPEG-TS stream is timed by its pictures rather than by its clock references, which run up
+    // to 1.4 s ahead of them: a stop then waits that long for the next picture's due time, and a
+    // start time lands on the keyframe after its point.
     // The engine sets up a sound output for every player it makes, played through or not: the
     // silent one costs nothing, where the desktop's would load its libraries and reach its server.
     // It also makes a window for every video output, drawn in or not: a top-level one of the
@@ -30,7 +34,7 @@ QStringList ThumbnailEngine::engineOptions()
         QStringLiteral("--no-spu"), QStringLiteral("--no-sub-autodetect-file"),
         QStringLiteral("--aout=adummy"), QStringLiteral("--x11-display=:none"),
         QStringLiteral("--wl-display=quorin-none"), QStringLiteral("--no-disable-screensaver"),
-        QStringLiteral("--avcodec-threads=1"), QStringLiteral("--file-caching=0")};
+        QStringLiteral("--avcodec-threads=1"), QStringLiteral("--avcodec-hw=none"), QStringLiteral("--no-ts-trust-pcr"), QStringLiteral("--no-drop-late-frames"), QStringLiteral("--no-skip-frames")};
 }
 
 bool ThumbnailEngine::engineCanTry(const QString &source)
@@ -58,6 +62,10 @@ ThumbnailEngine::ThumbnailEngine(Seeking seeking)
         for (LibVlcPlayerPtr &player : m_players)
             player.reset();
     }
+    for (std::size_t i = 0; i < m_players.size(); ++i) {
+        if (m_players[i])
+            m_pictures[i] = std::make_unique<DecodedPictures>(m_players[i].get());
+    }
 }
 
 ThumbnailEngine::~ThumbnailEngine()
@@ -73,13 +81,10 @@ ThumbnailEngine::~ThumbnailEngine()
 }
 
 std::shared_ptr<BackgroundTask> ThumbnailEngine::startRun(
-    const QString &source, const QString &snapshotFolder, QObject *receiver, ItemCallback onItem,
-    const QStringList &mediaOptions)
+    const QString &source, QObject *receiver, ItemCallback onItem, const QStringList &mediaOptions)
 {
     timeline::start("run asked for");
-    const QString snapshotPath = QDir(snapshotFolder).filePath(snapshotFileName());
-    auto run = std::make_shared<ThumbnailRun>(
-        *this, source, snapshotPath, receiver, std::move(onItem), m_latestRun, mediaOptions);
+    auto run = std::make_shared<ThumbnailRun>(*this, source, receiver, std::move(onItem), m_latestRun, mediaOptions);
     std::shared_ptr<BackgroundTask> task = BackgroundTask::create([run](BackgroundTask &self) { (*run)(self); });
     *m_latestRun = task->id();
     {

@@ -6,15 +6,13 @@
 #include "platform/FreedMemory.h"
 #include "platform/MainThreadQueue.h"
 #include "thumbnails/RunTimeline.h"
+#include "thumbnails/DecodedPictures.h"
 #include "thumbnails/SnapshotPicture.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QUrl>
 
 #include <stdexcept>
 #include <thread>
@@ -79,13 +77,10 @@ private:
 
 } // namespace
 
-ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const QString &snapshotPath,
-    QObject *receiver, ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun,
-    const QStringList &mediaOptions)
+ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObject *receiver,
+    ThumbnailEngine::ItemCallback onItem, ThumbnailEngine::LatestRun latestRun, const QStringList &mediaOptions)
     : m_engine(&engine)
     , m_source(source)
-    , m_snapshotPath(snapshotPath)
-    , m_snapshotPathUtf8(snapshotPath.toUtf8())
     , m_receiver(receiver)
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
@@ -94,19 +89,33 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, const
         m_mediaOptions << option.toUtf8();
 }
 
-// One player of the run with what it has reported and the media it plays. Its members go in
-// reverse: the player stops before its reports are detached.
+// One player of the run with what it has reported, the pictures it shows and the media it plays.
+// Its members go in reverse: the player stops before its reports and pictures are let go.
 struct ThumbnailRun::Lane {
-    Lane(libvlc_media_player_t *lanePlayer, BackgroundTask &task, const QByteArray &snapshotPath)
+    Lane(libvlc_media_player_t *lanePlayer, DecodedPictures *lanePictures, BackgroundTask &task)
         : player(lanePlayer)
-        , events(lanePlayer, task, snapshotPath)
+        , pictures(lanePictures)
+        , events(lanePlayer, task, QByteArray())
+        , pictureRelease {lanePictures}
         , stop(lanePlayer)
     {
     }
     Q_DISABLE_COPY_MOVE(Lane)
 
+    // Nothing the player shows after the run reaches the run.
+    struct PictureRelease {
+        DecodedPictures *pictures;
+        ~PictureRelease()
+        {
+            if (pictures)
+                pictures->ignore();
+        }
+    };
+
     libvlc_media_player_t *const player;
+    DecodedPictures *const pictures;
     ThumbnailPlayerEvents events;
+    PictureRelease pictureRelease;
     PlayerStop stop;
     std::unique_ptr<const TPasLibVlcMedia> media;
     // What the process has opened since this lane's latest opening.
@@ -133,42 +142,30 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     struct FreedMemoryReturn {
         ~FreedMemoryReturn() { returnFreedMemory(); }
     } const freedMemoryReturn;
-    // Pinned now, checked again before every snapshot, removal and read.
-    if (QFileInfo(m_snapshotPath).isAbsolute())
-        m_snapshotFolder = SnapshotFolder(QFileInfo(m_snapshotPath).path());
-    m_snapshotFolderLost = !m_snapshotFolder.isPinned();
-
-    // Declared first of what follows: the file goes last, after the players have stopped.
-    struct SnapshotRemoval {
-        const ThumbnailRun *run;
-        ~SnapshotRemoval() { run->removeSnapshot(); }
-    } const removal {this};
-    removeSnapshot();
 
     static_assert(ThumbnailEngine::playerCount == 2);
-    Lane first(m_engine->player(0), task, m_snapshotPathUtf8);
-    Lane second(m_engine->player(1), task, m_snapshotPathUtf8);
+    Lane first(m_engine->player(0), m_engine->pictures(0), task);
+    Lane second(m_engine->player(1), m_engine->pictures(1), task);
 
     // The engine is given only what it can try safely: an existing file or an address with a scheme.
     // A bare name of a missing file makes it probe every access module, and one of them never gives
     // up and crashes when stopped.
-    // Without a safe folder there is nowhere to write a snapshot: no pictures then.
-    if (first.player && ThumbnailEngine::engineCanTry(m_source) && !m_snapshotFolderLost) {
+    if (first.player && first.pictures && ThumbnailEngine::engineCanTry(m_source)) {
         timeline::mark("open", 0);
-        openAt(first, 0);
+        openAt(task, first, 0);
         if (first.media) {
             m_hasVideo = waitForVideo(task, first);
-            timeline::mark(m_hasVideo ? "video output" : "no video", 0);
-            if (!m_hasVideo)
-                first.stop.now();
+            timeline::mark(m_hasVideo ? "first picture" : "no video", 0);
         }
     }
     m_lengthMs = m_hasVideo ? libvlc_media_player_get_length(first.player) : 0;
     m_withSound = m_hasVideo && libvlc_media_player_get_chapter_count(first.player) > 0;
     m_seekable = m_lengthMs > 0 && libvlc_media_player_is_seekable(first.player) != 0;
+    if (m_hasVideo)
+        m_beginning = first.pictures->picture();
 
     // With more than the first picture to take, each player takes every other pass on a thread of
-    // its own: one opens its next position while the other's picture is taken.
+    // its own: one opens its next position while the other's picture is handed over.
     if (!m_seekable) {
         runPasses(task, first, 0, 1);
         return;
@@ -182,10 +179,11 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
     for (int pass = firstPass; pass < passCount; pass += step) {
         if (task.isCancelRequested())
             return;
-        // Every pass after the first opens the media anew at its own time: a fresh input has no
-        // picture of another position that a snapshot could catch, and shows the sought picture
-        // however the format seeks. Without a length or seeking those passes stay without picture.
-        bool atPosition = m_hasVideo && pass == 0 && !m_forbidden;
+        // The first pass's picture is the one that showed the media has video. Every pass after it
+        // opens the media anew at its own time: a fresh input shows no picture of another
+        // position, and the sought picture however the format seeks. Without a length or
+        // seeking those passes stay without picture.
+        bool pictured = m_hasVideo && pass == 0 && !m_forbidden;
         if (m_seekable && pass > 0 && !m_forbidden) {
             // A container that can land only on the keyframe after a position (MPEG-TS) reaches
             // its end from one past its last keyframe: the pass opens again earlier, a second
@@ -193,22 +191,21 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
             double startMs = double(passPosition(pass)) * double(m_lengthMs);
             for (double back = 1000;; back *= 2) {
                 timeline::mark("open", pass);
-                openAt(lane, startMs / 1000.0);
-                atPosition = lane.media && waitForStartTime(task, lane, qint64(startMs));
-                timeline::mark("time report past the first block", pass);
-                atPosition = atPosition && waitForOutput(task, lane, openTimeout);
-                if (atPosition || !lane.media || !lane.events.ended || startMs <= 0 || task.isCancelRequested())
+                openAt(task, lane, startMs / 1000.0);
+                pictured = lane.media && waitForPicture(task, lane);
+                if (pictured && lane.pictures->picture() == m_beginning)
+                    pictured = pictureAgain(task, lane, pass);
+                if (pictured || !lane.media || !lane.events.ended || startMs <= 0 || task.isCancelRequested())
                     break;
                 startMs = qMax(0.0, startMs - back);
             }
         }
-        // Pictures are taken and handed over in pass order, one at a time: they share one file.
-        // A player at its position before its turn holds there; playing on while the other
-        // player's picture is taken would carry it past its own part on a slow machine.
-        const bool held = atPosition && m_turn != pass;
-        if (held)
-            libvlc_media_player_set_pause(lane.player, 1);
-        // Each pass ends within its bounded waits; one that never hands over has gone wrong.
+        const QImage picture = pictured ? lane.pictures->picture() : QImage();
+        lane.pictures->ignore();
+        // Nothing of this position plays on while the other player's picture is handed over.
+        lane.stop.now();
+        timeline::mark(picture.isNull() ? "no picture" : "picture", pass);
+        // Items are handed over in pass order.
         if (!task.waitUntil([&] { return m_turn == pass; }, playerClaimTimeout))
             return;
         ThumbnailItem item;
@@ -225,37 +222,17 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
             item.pictureError = QCoreApplication::translate("ThumbnailRun", "not pictured: %1").arg(lane.forbidden);
             lane.forbiddenSaid = true;
         }
-        timeline::mark(atPosition ? "at its position, its turn" : "its turn, no picture", pass);
-        if (atPosition && !m_forbidden) {
-            snapshotWithin(task, lane, item, snapshotBudget);
-            // The input reports its time once the sought picture is decoded, a moment before the
-            // output shows it; a player held in that moment goes on showing the picture it had
-            // before, the media's beginning. Such a picture is taken again once the player plays
-            // on: playing, the output shows the sought picture next.
-            const bool maybeEarlier
-                = held && !item.picture.isNull() && (m_beginning.isNull() || item.picture == m_beginning);
-            if (maybeEarlier && resumed(task, lane)) {
-                timeline::mark("the beginning's picture: again, playing", pass);
-                item.picture = QImage();
-                item.pictureError.clear();
-                snapshotWithin(task, lane, item, snapshotBudget);
-            }
-        }
-        if (pass == 0)
-            m_beginning = item.picture;
-        timeline::mark(item.picture.isNull() ? "no picture read" : "picture read", pass);
-        removeSnapshot();
+        if (!m_forbidden)
+            item.picture = thumbnailOf(picture);
         if (task.isCancelRequested())
             return;
         deliver(task, item);
         m_turn = pass + 1;
         task.notify();
     }
-    // Nothing of this player plays on while the other one finishes.
-    lane.stop.now();
 }
 
-void ThumbnailRun::openAt(Lane &lane, double startSeconds)
+void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
 {
     lane.media = std::make_unique<const TPasLibVlcMedia>(&m_engine->Vlc(), m_source);
     if (!lane.media->MD()) {
@@ -276,11 +253,15 @@ void ThumbnailRun::openAt(Lane &lane, double startSeconds)
         if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
             libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
     }
-    // Replacing the media stops the input of the previous pass; its reports are over by then.
+    // Replacing the media stops the input of the previous pass; its reports and pictures are over
+    // by then. The input reads one block of its beginning before it seeks its start time, but
+    // shows no picture of it: its first pictures wait until it has read ahead (the engine's
+    // caching), and the seek drops them. The first picture shown is therefore of the position.
     lane.holdings.begin(thumbnailAllowance);
     lane.doorRefusals = EngineDoor::refusals();
     libvlc_media_player_set_media(lane.player, lane.media->MD());
     lane.events.newInput();
+    lane.pictures->expect([run = task.shared_from_this()] { run->notify(); });
     lane.stop.arm();
     libvlc_media_player_play(lane.player);
 }
@@ -289,12 +270,15 @@ bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)
 {
     ThumbnailPlayerEvents &events = lane.events;
     if (!watchedWait(
-            task, lane, [&] { return events.videoOutputEvents > 0 || events.ended || events.playing; }, openTimeout))
+            task, lane,
+            [&] { return lane.pictures->hasPicture() || events.videoOutputEvents > 0 || events.ended || events.playing; },
+            openTimeout))
         return false;
 
     // Playing, but not every format has announced its streams yet: media without video is taken
     // as such once no stream has been added for a short while.
-    const auto videoKnown = [&] { return events.videoOutputEvents > 0 || events.videoStreams > 0; };
+    const auto videoKnown
+        = [&] { return lane.pictures->hasPicture() || events.videoOutputEvents > 0 || events.videoStreams > 0; };
     int streamsSeen = -1;
     while (!videoKnown() && !events.ended && events.streams != streamsSeen && videoTrackCount(lane.player) == 0) {
         streamsSeen = events.streams;
@@ -305,111 +289,55 @@ bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)
     }
     if (!videoKnown() && videoTrackCount(lane.player) == 0)
         return false;
-    if (!waitForOutput(task, lane, openTimeout))
+    if (!waitForPicture(task, lane))
         return false;
 
-    // The snapshot keeps the frame's aspect ratio along the longer side; letterboxing fills in
-    // the shorter one.
-    unsigned width = 0;
-    unsigned height = 0;
-    if (libvlc_video_get_size(lane.player, 0, &width, &height) == 0 && height > width) {
-        m_snapshotWidth = 0;
-        m_snapshotHeight = thumbnailSide;
-    } else {
-        m_snapshotWidth = thumbnailSide;
-        m_snapshotHeight = 0;
+    // The pictures come in the proportions of their stored pixels; the stream says how they are
+    // shown.
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(lane.media->MD(), &tracks);
+    for (unsigned i = 0; i < count; ++i) {
+        const libvlc_media_track_t *track = tracks[i];
+        if (track->i_type == libvlc_track_video && track->video && track->video->i_sar_num > 0
+            && track->video->i_sar_den > 0) {
+            m_pixelAspect = double(track->video->i_sar_num) / double(track->video->i_sar_den);
+            break;
+        }
     }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
     return true;
 }
 
-bool ThumbnailRun::waitForStartTime(BackgroundTask &task, Lane &lane, qint64 startMs)
+bool ThumbnailRun::waitForPicture(BackgroundTask &task, Lane &lane)
 {
-    // The input reads its first block, and may show its picture at once, before it seeks its start
-    // time; a snapshot taken then would show the media's beginning. Its time is reported once it
-    // plays, and a time past what that first block can hold shows that it plays the sought part.
-    const qint64 sought = qMin<qint64>(startMs, firstBlockMs);
     const ThumbnailPlayerEvents &events = lane.events;
-    return watchedWait(
-               task, lane, [&] { return events.ended || (events.timeReports > 0 && events.lastTime >= sought); },
-               openTimeout)
-        && !events.ended;
+    watchedWait(task, lane, [&] { return lane.pictures->hasPicture() || events.ended; }, pictureBudget);
+    return lane.pictures->hasPicture() && !m_forbidden;
 }
 
-bool ThumbnailRun::resumed(BackgroundTask &task, Lane &lane)
+bool ThumbnailRun::pictureAgain(BackgroundTask &task, Lane &lane, int pass)
 {
-    // The input reports "playing" once its output plays again: a snapshot asked for before could
-    // still take the held picture.
-    const int reports = lane.events.playingReports;
-    libvlc_media_player_set_pause(lane.player, 0);
-    return task.waitUntil([&] { return lane.events.playingReports != reports || lane.events.ended; }, openTimeout)
-        && !lane.events.ended;
+    // Some readers (Ogg's) show the block of the beginning they read before seeking: a picture
+    // like the beginning's may be that one. Once the input has reported its time twice, it has
+    // played a while from where it sought, and what it shows then is of there.
+    const ThumbnailPlayerEvents &events = lane.events;
+    timeline::mark("the beginning's picture: again, later", pass);
+    if (!watchedWait(task, lane, [&] { return events.timeReports >= 2 || events.ended; }, pictureBudget)
+        || events.ended)
+        return false;
+    lane.pictures->expect([run = task.shared_from_this()] { run->notify(); });
+    return waitForPicture(task, lane);
 }
 
-bool ThumbnailRun::waitForOutput(BackgroundTask &task, Lane &lane, int ms)
+QImage ThumbnailRun::thumbnailOf(const QImage &picture) const
 {
-    ThumbnailPlayerEvents &events = lane.events;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (libvlc_media_player_has_vout(lane.player) > 0)
-            return true;
-        const int left = ms - int(clock.elapsed());
-        if (left <= 0 || events.ended || task.isCancelRequested() || m_forbidden)
-            return false;
-        // The engine reports an output a moment before it can be used, and may replace it right
-        // after; each report, or a short while, is the cue to ask again.
-        const int seen = events.videoOutputEvents;
-        watchedWait(
-            task, lane, [&] { return events.videoOutputEvents != seen || events.ended; }, qMin(left, outputPoll));
-    }
-}
-
-bool ThumbnailRun::snapshotWithin(BackgroundTask &task, Lane &lane, ThumbnailItem &item, int ms)
-{
-    // Each request waits up to half a second in the engine for the next picture; decoding from a
-    // distant keyframe to the sought one can take longer.
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (task.isCancelRequested() || m_snapshotFolderLost || !waitForOutput(task, lane, openTimeout))
-            return false;
-        if (snapshotTaken(task, lane, item))
-            return true;
-    } while (clock.elapsed() < ms);
-    return false;
-}
-
-bool ThumbnailRun::snapshotTaken(BackgroundTask &task, Lane &lane, ThumbnailItem &item)
-{
-    // The engine writes by path: only into the very folder pinned at the start, still safe.
-    if (!m_snapshotFolder.stillHolds()) {
-        m_snapshotFolderLost = true;
-        return false;
-    }
-    // A fresh file each time: a picture left by an earlier pass must never stand for this one.
-    removeSnapshot();
-    // Every player of the engine hears of every snapshot; only one is asked for at a time.
-    const int before = lane.events.snapshots;
-    // The engine writes the file and reports it before the call returns, or gives up after about
-    // half a second; the wait for the report is only a safety margin.
-    const int result
-        = libvlc_video_take_snapshot(lane.player, 0, m_snapshotPathUtf8.constData(), m_snapshotWidth, m_snapshotHeight);
-    timeline::mark(result == 0 ? "snapshot written" : "snapshot refused", item.percent / 10);
-    if (result != 0) {
-        // Refused at once (no output at this instant): give the engine a moment before asking again.
-        task.waitFor(outputPoll);
-        return false;
-    }
-    if (!task.waitUntil([&] { return lane.events.snapshots != before; }, snapshotReportTimeout))
-        return false;
-    if (!m_snapshotFolder.stillHolds()) {
-        m_snapshotFolderLost = true;
-        return false;
-    }
-    QString error;
-    item.picture = readSnapshot(m_snapshotPath, &error);
-    item.pictureError = error;
-    return !item.picture.isNull() || !error.isEmpty();
+    if (picture.isNull())
+        return {};
+    if (qFuzzyCompare(m_pixelAspect, 1.0))
+        return letterboxed(picture);
+    const QSize shown(qMax(1, qRound(picture.width() * m_pixelAspect)), picture.height());
+    return letterboxed(picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void ThumbnailRun::deliver(BackgroundTask &task, const ThumbnailItem &item)
@@ -438,12 +366,6 @@ bool ThumbnailRun::watchedWait(BackgroundTask &task, Lane &lane, const std::func
         lane.stop.now();
     }
     return false;
-}
-
-void ThumbnailRun::removeSnapshot() const
-{
-    if (m_snapshotFolder.stillHolds())
-        QFile::remove(m_snapshotPath);
 }
 
 } // namespace quorin

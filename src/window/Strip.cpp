@@ -6,17 +6,12 @@
 #include "window/StripSource.h"
 #include "window/TForm2.h"
 
-#include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
-
-#include <sys/statvfs.h>
 
 namespace {
 
 constexpr int closeWaitMs = 1500;
-// Less room than this is a full disk to the strip: not one more snapshot fits.
-constexpr quint64 fullBelowBytes = 256 * 1024;
 
 } // namespace
 
@@ -35,37 +30,11 @@ void TForm2::Thumbnail()
     ListView1->clear();
     m_stripSource->madeOf(pictureSource());
     task = m_thumbnails->startRun(
-        pictureSource(), snapshotFolder(), this,
+        pictureSource(), this,
         [this](const quorin::ThumbnailItem &item) {
-            guarded([this, &item] {
-                quorin::addThumbnailItem(ListView1, item);
-                stripItemAdded(item);
-            });
+            guarded([this, &item] { quorin::addThumbnailItem(ListView1, item); });
         },
         pictureOptions());
-}
-
-void TForm2::stripItemAdded(const quorin::ThumbnailItem &item)
-{
-    if (item.hasVideo && item.picture.isNull())
-        m_stripSource->pictureMissing();
-    if (item.percent != (quorin::ThumbnailRun::passCount - 1) * 10)
-        return;
-    if (m_stripSource->missing() == 0) {
-        m_stripSource->sayMissingNow(); // a whole strip: a later short one is worth saying again
-        return;
-    }
-    // The last pass: a strip short of pictures because its folder's disk is full says so once,
-    // rather than leaving gaps unexplained.
-    const QString folder = snapshotFolder();
-    struct statvfs room = {};
-    const bool full = !folder.isEmpty() && ::statvfs(QFile::encodeName(folder).constData(), &room) == 0
-        && quint64(room.f_bavail) * room.f_frsize < fullBelowBytes;
-    if (!full || !m_stripSource->sayMissingNow())
-        return;
-    showError(tr("%n picture(s) of the thumbnail strip could not be made: the disk that holds %1 is full.", "",
-                  m_stripSource->missing())
-                  .arg(folder));
 }
 
 void TForm2::stripFollowsSource()

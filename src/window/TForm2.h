@@ -237,7 +237,6 @@ public:
     // A new source opened: a shown strip of another source is made anew.
     void stripFollowsSource();
     // Notes a strip item as it arrives; the last one of a run short of pictures may say why.
-    void stripItemAdded(const quorin::ThumbnailItem &item);
     // The media options the pictures of pictureSource() need: a web stream's HTTP headers.
     QStringList pictureOptions() const;
     void ListView1Change();

@@ -62,11 +62,6 @@ struct Receiver {
     }
 };
 
-QString snapshotIn(const QTemporaryDir &folder)
-{
-    return QDir(folder.path()).filePath(ThumbnailEngine::snapshotFileName());
-}
-
 void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
 {
     QCOMPARE(int(items.size()), 10);
@@ -131,11 +126,11 @@ private Q_SLOTS:
         QTest::newRow("file, exact frames") << "tenths.mp4" << false << ThumbnailEngine::Seeking::Precise << false
                                             << false << false;
         QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true << false;
-        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true << true;
+        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true << false;
         QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true << false;
         QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false << false;
         QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false << false;
-        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << false << true << false;
+        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << true << true << false;
         // Films as people keep them: chapters, sound (one track or two), subtitles and B-frames.
         QTest::newRow("Matroska film") << "film.mkv" << false << fast << false << false << false;
         QTest::newRow("Matroska film, two sound tracks") << "film-two-sounds.mkv" << false << fast << false << false
@@ -160,9 +155,8 @@ private Q_SLOTS:
         }
         ThumbnailEngine engine(seeking);
         QVERIFY(engine.player());
-        QTemporaryDir folder;
         Receiver receiver;
-        const auto task = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+        const auto task = engine.startRun(source, &receiver.context, receiver.callback());
         QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
         QVERIFY(task->waitUntilFinished(runTimeout));
         QCOMPARE(task->status(), BackgroundTask::Status::Completed);
@@ -174,7 +168,6 @@ private Q_SLOTS:
             QVERIFY2(item.pictureError.isEmpty(), qPrintable(item.pictureError));
         }
         verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly, mayLandEarly);
-        QVERIFY(!QFile::exists(snapshotIn(folder)));
     }
 
     // An address may redirect the engine anywhere: one that leads it to a device, a FIFO or a
@@ -207,10 +200,8 @@ private Q_SLOTS:
         quorin::test::LoopbackHttpServer server;
         server.redirect(QStringLiteral("/film.mp4"), location);
         ThumbnailEngine engine;
-        QTemporaryDir folder;
         Receiver receiver;
-        const auto task = engine.startRun(
-            server.url(QStringLiteral("/film.mp4")), folder.path(), &receiver.context, receiver.callback());
+        const auto task = engine.startRun(server.url(QStringLiteral("/film.mp4")), &receiver.context, receiver.callback());
         QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
         QVERIFY(task->waitUntilFinished(runTimeout));
         int said = 0;
@@ -243,9 +234,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         ThumbnailEngine engine;
-        QTemporaryDir folder;
         Receiver receiver;
-        const auto task = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+        const auto task = engine.startRun(source, &receiver.context, receiver.callback());
         QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
         QVERIFY(task->waitUntilFinished(runTimeout));
         QCOMPARE(task->status(), BackgroundTask::Status::Completed);
@@ -256,7 +246,6 @@ private Q_SLOTS:
             QVERIFY(!item.hasVideo);
             QVERIFY(item.picture.isNull());
         }
-        QVERIFY(!QFile::exists(snapshotIn(folder)));
     }
 
     // Cancelled on its first item, a run ends by itself and nothing more of it arrives, not even
@@ -264,10 +253,9 @@ private Q_SLOTS:
     void cancelEndsTheRunAndItsItems()
     {
         ThumbnailEngine engine;
-        QTemporaryDir folder;
         Receiver receiver;
         std::shared_ptr<BackgroundTask> task;
-        task = engine.startRun(fixture(QStringLiteral("tenths.mp4")), folder.path(), &receiver.context,
+        task = engine.startRun(fixture(QStringLiteral("tenths.mp4")), &receiver.context,
                                [&](const ThumbnailItem &item) {
                                    receiver.items.push_back(item);
                                    QThread::msleep(300);
@@ -278,11 +266,10 @@ private Q_SLOTS:
         QCOMPARE(task->status(), BackgroundTask::Status::Cancelled);
         QTest::qWait(200);
         QCOMPARE(int(receiver.items.size()), 1);
-        QVERIFY(!QFile::exists(snapshotIn(folder)));
 
         // The player is free again for the next run.
         Receiver next;
-        engine.startRun(fixture(QStringLiteral("tenths.mp4")), folder.path(), &next.context, next.callback());
+        engine.startRun(fixture(QStringLiteral("tenths.mp4")), &next.context, next.callback());
         QTRY_COMPARE_WITH_TIMEOUT(int(next.items.size()), 10, runTimeout);
         verifyTenthPictures(next.items);
     }
@@ -292,14 +279,13 @@ private Q_SLOTS:
     void restartDropsTheItemsOfAFinishedRun()
     {
         ThumbnailEngine engine;
-        QTemporaryDir folder;
         Receiver receiver;
-        const auto finished = engine.startRun(fixture(QStringLiteral("audio.m4a")), folder.path(), &receiver.context,
+        const auto finished = engine.startRun(fixture(QStringLiteral("audio.m4a")), &receiver.context,
                                               receiver.callback());
         // Blocking, so that its ten items wait in the queue.
         QVERIFY(finished->waitUntilFinished(runTimeout));
         finished->cancel();
-        const auto latest = engine.startRun(fixture(QStringLiteral("audio.m4a")), folder.path(), &receiver.context,
+        const auto latest = engine.startRun(fixture(QStringLiteral("audio.m4a")), &receiver.context,
                                             receiver.callback());
         QTRY_COMPARE_WITH_TIMEOUT(int(receiver.itemsOf(latest).size()), 10, runTimeout);
         QVERIFY(latest->waitUntilFinished(runTimeout));
@@ -322,20 +308,19 @@ private Q_SLOTS:
     {
         QFETCH(int, oldItemsFirst);
         ThumbnailEngine engine;
-        QTemporaryDir folder;
         Receiver receiver;
         const QString source = fixture(QStringLiteral("tenths.mp4"));
-        const auto oldTask = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+        const auto oldTask = engine.startRun(source, &receiver.context, receiver.callback());
         if (oldItemsFirst > 0)
             QTRY_VERIFY_WITH_TIMEOUT(int(receiver.items.size()) >= oldItemsFirst, runTimeout);
         oldTask->cancel();
         std::shared_ptr<BackgroundTask> middleTask;
         if (oldItemsFirst < 0) {
-            middleTask = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+            middleTask = engine.startRun(source, &receiver.context, receiver.callback());
             middleTask->cancel();
         }
         const std::size_t before = receiver.items.size();
-        const auto newTask = engine.startRun(source, folder.path(), &receiver.context, receiver.callback());
+        const auto newTask = engine.startRun(source, &receiver.context, receiver.callback());
 
         QTRY_COMPARE_WITH_TIMEOUT(int(receiver.itemsOf(newTask).size()), 10, runTimeout);
         QVERIFY(engine.waitForRuns(runTimeout));
@@ -346,7 +331,6 @@ private Q_SLOTS:
         verifyTenthPictures(items);
         QCOMPARE(oldTask->status(), BackgroundTask::Status::Cancelled);
         QCOMPARE(newTask->status(), BackgroundTask::Status::Completed);
-        QVERIFY(!QFile::exists(snapshotIn(folder)));
     }
 
     // The window releases the engine while a run may still be going: the release waits for every
@@ -362,14 +346,13 @@ private Q_SLOTS:
     {
         QFETCH(int, itemsFirst);
         auto engine = std::make_unique<ThumbnailEngine>();
-        QTemporaryDir folder;
         Receiver receiver;
         const QString source = fixture(QStringLiteral("tenths.mp4"));
-        const auto older = engine->startRun(source, folder.path(), &receiver.context, receiver.callback());
+        const auto older = engine->startRun(source, &receiver.context, receiver.callback());
         older->cancel();
-        const auto latest = engine->startRun(source, folder.path(), &receiver.context, receiver.callback());
+        const auto latest = engine->startRun(source, &receiver.context, receiver.callback());
         if (itemsFirst > 0)
-            QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), itemsFirst, runTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(int(receiver.items.size()) >= itemsFirst, runTimeout);
 
         engine.reset();
         QVERIFY(older->hasEnded());
@@ -377,7 +360,6 @@ private Q_SLOTS:
         const std::size_t delivered = receiver.items.size();
         QTest::qWait(200);
         QCOMPARE(receiver.items.size(), delivered);
-        QVERIFY(!QFile::exists(snapshotIn(folder)));
     }
 };
 

@@ -77,8 +77,8 @@ private Q_SLOTS:
         QCOMPARE(form->findChildren<QMessageBox *>().size(), 1);
     }
 
-    // A full disk under the private folder: the strip gets no pictures, and the window says why.
-    void fullDiskIsSaidInTheWindow()
+    // A full disk under the private folder costs the strip nothing: its pictures are never files.
+    void aFullDiskCostsTheStripNothing()
     {
         if (::geteuid() != 0)
             QSKIP("needs root to mount a small file system");
@@ -102,13 +102,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
 
         form->MenuItem8->trigger();
-        // An item whose snapshot could not be read keeps its place, empty.
         QTRY_COMPARE_WITH_TIMEOUT(form->ListView1->count(), tenItems.size(), 20000);
         for (int i = 0; i < form->ListView1->count(); ++i)
-            QVERIFY(form->ListView1->item(i)->icon().isNull());
-        QTRY_COMPARE(form->findChildren<QMessageBox *>(QStringLiteral("errorDialog")).size(), 1);
-        const auto *said = form->findChild<QMessageBox *>(QStringLiteral("errorDialog"));
-        QVERIFY2(said->text().contains(QLatin1String("full")), qPrintable(said->text()));
+            QVERIFY(!form->ListView1->item(i)->icon().isNull());
+        QVERIFY(form->findChildren<QMessageBox *>(QStringLiteral("errorDialog")).isEmpty());
         form.reset();
     }
 
@@ -144,8 +141,8 @@ private Q_SLOTS:
     }
 
     // A clean-up removes the private folder while the window runs, and another hand makes it again,
-    // open to all, with links planted where snapshots used to go: no file of the user's is written
-    // through them, and the strip still ends with its ten items.
+    // open to all, with links planted where snapshots went once: the strip writes no file at all
+    // (its pictures come straight from the engine), and still ends with its ten items.
     void plantedLinksGetNoSnapshot()
     {
         QTemporaryDir runtime;
@@ -158,8 +155,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         form->MenuItem8->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(texts(form->ListView1), tenItems, 20000);
-        const QStringList places = QDir(folder).entryList({QStringLiteral("quorin-snapshots-*")}, QDir::Dirs);
-        QCOMPARE(places.size(), 1);
+        QVERIFY(QDir(folder).entryList({QStringLiteral("quorin-snapshots-*")}, QDir::Dirs).isEmpty());
         form->MenuItem8->trigger(); // hidden
 
         const QString precious = runtime.filePath(QStringLiteral("precious.txt"));
@@ -168,7 +164,7 @@ private Q_SLOTS:
         file.write("keep me");
         file.close();
         QVERIFY(QDir(folder).removeRecursively());
-        for (const QString &made : {folder, folder + QLatin1Char('/') + places.first()}) {
+        for (const QString &made : {folder, folder + QStringLiteral("/quorin-snapshots-0")}) {
             QVERIFY(QDir().mkdir(made));
             QVERIFY(QFile::setPermissions(made, QFileDevice::Permissions(0x7777)));
             QVERIFY(QFile::link(precious, made + QStringLiteral("/snapshot.png")));

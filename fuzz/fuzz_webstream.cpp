@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "platform/WebStream.h"
+#include "platform/web/WebStream.h"
 
 #include <QUrl>
 

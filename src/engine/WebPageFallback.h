@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/WebStream.h"
-#include "platform/WebStreamResolver.h"
+#include "platform/web/WebStream.h"
+#include "platform/web/WebStreamResolver.h"
 
 #include <QObject>
 #include <QString>

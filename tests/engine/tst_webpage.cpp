@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "YtDlpStandIn.h"
 #include "engine/FmxPasLibVlcPlayer.h"
-#include "platform/WebStream.h"
+#include "platform/web/WebStream.h"
 
 #include <QDir>
 #include <QSignalSpy>

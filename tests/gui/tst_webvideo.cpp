@@ -6,7 +6,7 @@
 #include "WindowTestSupport.h"
 #include "YtDlpStandIn.h"
 #include "platform/SourceNames.h"
-#include "platform/WebStreamResolver.h"
+#include "platform/web/WebStreamResolver.h"
 #include "window/TForm2.h"
 
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // What yt-dlp is asked and how its answer is read, and the child process it runs as: stand-ins
 // on PATH play yt-dlp's part.
 #include "YtDlpStandIn.h"
-#include "platform/WebStreamResolver.h"
+#include "platform/web/WebStreamResolver.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "platform/WebStreamResolver.h"
+#include "platform/web/WebStreamResolver.h"
 
 #include <QStandardPaths>
 

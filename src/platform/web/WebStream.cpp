@@ -1,4 +1,4 @@
-#include "platform/WebStream.h"
+#include "platform/web/WebStream.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

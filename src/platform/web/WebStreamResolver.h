@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebStream.h"
+#include "platform/web/WebStream.h"
 
 #include <QObject>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "mpris/MprisRoot.h"
 
-#include "platform/DesktopMimeTypes.h"
+#include "platform/desktop/DesktopMimeTypes.h"
 #include "mpris/MprisService.h"
 #include "mpris/MprisTarget.h"
 #include "mpris/MprisValues.h"

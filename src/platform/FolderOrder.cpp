@@ -1,6 +1,6 @@
 #include "platform/FolderOrder.h"
 
-#include "platform/DesktopMimeTypes.h"
+#include "platform/desktop/DesktopMimeTypes.h"
 
 #include <QDir>
 #include <QMimeDatabase>

@@ -1,5 +1,5 @@
 // The speed list, the volume control and the keep-awake request while media plays.
-#include "platform/KeepAwake.h"
+#include "platform/desktop/KeepAwake.h"
 #include "engine/SpeedChoices.h"
 #include "window/TComboTrackBar.h"
 #include "window/TForm2.h"

@@ -2,7 +2,7 @@
 
 #include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
-#include "platform/KeepAwake.h"
+#include "platform/desktop/KeepAwake.h"
 #include "platform/SourceNames.h"
 #include "platform/StartTimeline.h"
 #include "platform/TagNesting.h"

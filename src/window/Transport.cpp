@@ -1,6 +1,6 @@
 // Transport commands, seeking, the position display and the reactions to the opening, length and
 // end of a media.
-#include "platform/KeepAwake.h"
+#include "platform/desktop/KeepAwake.h"
 #include "platform/SourceNames.h"
 #include "window/TForm2.h"
 #include "window/AudioView.h"

@@ -1,7 +1,7 @@
 #include "FakeDesktopService.h"
 #include "PrivateSessionBus.h"
-#include "platform/DBusKeepAwake.h"
-#include "platform/KeepAwake.h"
+#include "platform/desktop/DBusKeepAwake.h"
+#include "platform/desktop/KeepAwake.h"
 
 #include <QDBusConnection>
 #include <QThread>

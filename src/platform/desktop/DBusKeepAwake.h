@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeepAwakeBackend.h"
+#include "platform/desktop/KeepAwakeBackend.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,12 +1,12 @@
-#include "platform/KeepAwake.h"
+#include "platform/desktop/KeepAwake.h"
 
 #include <QMetaObject>
 #include <QThread>
 
 #ifdef Q_OS_WIN
-#include "platform/WindowsKeepAwake.h"
+#include "platform/desktop/WindowsKeepAwake.h"
 #else
-#include "platform/DBusKeepAwake.h"
+#include "platform/desktop/DBusKeepAwake.h"
 #endif
 
 namespace quorin {

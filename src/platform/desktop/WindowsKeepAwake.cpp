@@ -1,4 +1,4 @@
-#include "platform/WindowsKeepAwake.h"
+#include "platform/desktop/WindowsKeepAwake.h"
 
 #ifdef Q_OS_WIN
 

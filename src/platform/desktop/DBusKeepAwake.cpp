@@ -1,4 +1,4 @@
-#include "platform/DBusKeepAwake.h"
+#include "platform/desktop/DBusKeepAwake.h"
 
 #include <QCoreApplication>
 #include <QDBusError>

@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "platform/ProfileString.h"
+#include "platform/sources/ProfileString.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QRegularExpression>
 

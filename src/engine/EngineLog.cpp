@@ -1,7 +1,7 @@
 #include "engine/EngineLog.h"
 
-#include "platform/SourceNames.h"
 #include "platform/StartTimeline.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QString>
 

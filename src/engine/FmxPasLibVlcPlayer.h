@@ -5,7 +5,7 @@
 #include "engine/LibVlcHandles.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PlayerState.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "engine/PasLibVlcMedia.h"
 
 #include "engine/PasLibVlc.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QFileInfo>
 

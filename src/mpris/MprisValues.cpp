@@ -1,7 +1,7 @@
 #include "mpris/MprisValues.h"
 
-#include "platform/SourceNames.h"
 #include "platform/instance/FileUri.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QDBusObjectPath>
 #include <QFile>

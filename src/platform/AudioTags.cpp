@@ -1,8 +1,8 @@
 #include "platform/AudioTags.h"
 
-#include "platform/RegularFile.h"
 #include "platform/TagNesting.h"
 #include "platform/TagReadStream.h"
+#include "platform/sources/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QByteArray>
 #include <QList>

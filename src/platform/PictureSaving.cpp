@@ -1,7 +1,7 @@
 #include "platform/PictureSaving.h"
 
-#include "platform/SourceNames.h"
 #include "platform/WriteAll.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "thumbnails/MatroskaSource.h"
 
-#include "platform/RegularFile.h"
+#include "platform/sources/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Sound without a picture: the video area shows the cover art, or the title, artist and album.
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 #include "window/AudioView.h"
 #include "window/MediaControls.h"
 #include "window/TForm2.h"

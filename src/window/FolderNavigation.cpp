@@ -1,6 +1,6 @@
 #include "window/FolderNavigation.h"
 
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FolderOrder.h"
 #include "platform/LatestResult.h"
+#include "platform/sources/FolderOrder.h"
 
 #include <QFileSystemWatcher>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "window/OpenAddressDialog.h"
 
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

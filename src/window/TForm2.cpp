@@ -3,7 +3,7 @@
 #include "platform/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
 #include "platform/desktop/KeepAwake.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 #include "platform/StartTimeline.h"
 #include "platform/TagNesting.h"
 #include "thumbnails/PreviewPictures.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/FmxPasLibVlcPlayer.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 #include "window/TAction.h"
 #include "window/TListView.h"
 

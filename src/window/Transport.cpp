@@ -1,7 +1,7 @@
 // Transport commands, seeking, the position display and the reactions to the opening, length and
 // end of a media.
 #include "platform/desktop/KeepAwake.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 #include "window/TForm2.h"
 #include "window/AudioView.h"
 #include "window/FolderNavigation.h"

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "YtDlpStandIn.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 #include "platform/web/WebStreamResolver.h"
 #include "window/TForm2.h"
 

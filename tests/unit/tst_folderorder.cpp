@@ -1,5 +1,5 @@
 // The next and previous files of a folder, as a file manager orders them.
-#include "platform/FolderOrder.h"
+#include "platform/sources/FolderOrder.h"
 
 #include <QDir>
 #include <QFile>

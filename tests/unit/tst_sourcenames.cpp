@@ -1,5 +1,5 @@
 #include "platform/OpenDescriptors.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "platform/FolderOrder.h"
+#include "platform/sources/FolderOrder.h"
 
 #include "platform/desktop/DesktopMimeTypes.h"
 

@@ -1,4 +1,4 @@
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include "platform/instance/FileUri.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ProfileString.h"
+#include "platform/sources/ProfileString.h"
 
 #include <QFile>
 #include <QStringDecoder>

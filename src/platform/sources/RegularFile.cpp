@@ -1,4 +1,4 @@
-#include "platform/RegularFile.h"
+#include "platform/sources/RegularFile.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>

@@ -15,7 +15,7 @@
 //   bench_main_thread close-strip CLIP        the window closed while the strip is made
 //   bench_main_thread close CLIP              the window closed while the clip plays
 #include "engine/VideoPlatform.h"
-#include "platform/StartTimeline.h"
+#include "platform/system/StartTimeline.h"
 #include "window/AudioView.h"
 #include "window/TForm2.h"
 

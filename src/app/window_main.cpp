@@ -2,10 +2,10 @@
 // started on its own, it makes the same start decision itself.
 #include "engine/VideoPlatform.h"
 #include "i18n/Translations.h"
-#include "platform/EndSignals.h"
-#include "platform/StartTimeline.h"
 #include "platform/instance/InstanceStart.h"
 #include "platform/instance/StartupNotification.h"
+#include "platform/system/EndSignals.h"
+#include "platform/system/StartTimeline.h"
 #include "window/TForm2.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "engine/EngineLog.h"
 
-#include "platform/StartTimeline.h"
 #include "platform/sources/SourceNames.h"
+#include "platform/system/StartTimeline.h"
 
 #include <QString>
 

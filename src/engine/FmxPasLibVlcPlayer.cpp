@@ -7,8 +7,8 @@
 #include "engine/PlayerCommandLane.h"
 #include "engine/VideoOutputChoice.h"
 #include "engine/WebPageFallback.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/StartTimeline.h"
+#include "platform/system/MainThreadQueue.h"
+#include "platform/system/StartTimeline.h"
 
 #include <QFile>
 #include <QPainter>

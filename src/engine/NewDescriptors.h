@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OpenDescriptors.h"
+#include "platform/system/OpenDescriptors.h"
 
 #include <QHash>
 #include <QPair>

@@ -1,7 +1,7 @@
 #include "platform/PictureSaving.h"
 
-#include "platform/WriteAll.h"
 #include "platform/sources/SourceNames.h"
+#include "platform/system/WriteAll.h"
 
 #include <QCoreApplication>
 #include <QFile>

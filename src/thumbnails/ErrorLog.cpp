@@ -1,6 +1,6 @@
 #include "thumbnails/ErrorLog.h"
 
-#include "platform/WriteAll.h"
+#include "platform/system/WriteAll.h"
 
 #include <QFile>
 

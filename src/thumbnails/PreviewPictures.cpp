@@ -1,7 +1,7 @@
 #include "thumbnails/PreviewPictures.h"
 
 #include "engine/PasLibVlcMedia.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 #include "thumbnails/MatroskaSource.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"

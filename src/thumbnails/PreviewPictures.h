@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/LibVlcHandles.h"
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 #include "thumbnails/SnapshotFolder.h"
 
 #include <QCache>

@@ -2,7 +2,7 @@
 
 #include "engine/LibVlcHandles.h"
 #include "engine/PasLibVlc.h"
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 #include "thumbnails/DecodedPictures.h"
 #include "thumbnails/ThumbnailItem.h"
 

@@ -1,6 +1,6 @@
 #include "thumbnails/ThumbnailPlayerEvents.h"
 
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include "engine/EngineDoor.h"
 
 #include "engine/PasLibVlcMedia.h"
-#include "platform/FreedMemory.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/system/FreedMemory.h"
+#include "platform/system/MainThreadQueue.h"
 #include "thumbnails/RunTimeline.h"
 #include "thumbnails/DecodedPictures.h"
 #include "thumbnails/SnapshotPicture.h"

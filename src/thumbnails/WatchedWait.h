@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/NewDescriptors.h"
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 
 #include <QString>
 

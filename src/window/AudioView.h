@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LatestResult.h"
+#include "platform/system/LatestResult.h"
 
 #include <QImage>
 #include <QWidget>

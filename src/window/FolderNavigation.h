@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/LatestResult.h"
 #include "platform/sources/FolderOrder.h"
+#include "platform/system/LatestResult.h"
 
 #include <QFileSystemWatcher>
 #include <QStringList>

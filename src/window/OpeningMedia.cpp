@@ -1,7 +1,7 @@
 // Turning a source name into playback: shortcuts, addresses, the open dialog, drag and drop.
-#include "platform/MainThreadQueue.h"
 #include "platform/sources/ProfileString.h"
 #include "platform/sources/SourceNames.h"
+#include "platform/system/MainThreadQueue.h"
 #include "window/FolderNavigation.h"
 #include "window/OpenAddressDialog.h"
 #include "window/TForm2.h"

@@ -1,5 +1,5 @@
 // The thumbnail strip: its toggle, its runs, seeking from an item, and the close-time cancel.
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailListItems.h"
 #include "thumbnails/ThumbnailRun.h"

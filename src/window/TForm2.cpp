@@ -1,10 +1,10 @@
 #include "window/TForm2.h"
 
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 #include "platform/HandoffInbox.h"
 #include "platform/desktop/KeepAwake.h"
 #include "platform/sources/SourceNames.h"
-#include "platform/StartTimeline.h"
+#include "platform/system/StartTimeline.h"
 #include "platform/TagNesting.h"
 #include "thumbnails/PreviewPictures.h"
 #include "thumbnails/SnapshotPlace.h"

@@ -1,6 +1,6 @@
 // The Audio and Subtitles menus: the media's tracks as the engine lists them, choosing one, and
 // adding a subtitle file.
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 #include "window/TForm2.h"
 #include "window/TrackMenus.h"
 

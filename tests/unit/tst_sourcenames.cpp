@@ -1,5 +1,5 @@
-#include "platform/OpenDescriptors.h"
 #include "platform/sources/SourceNames.h"
+#include "platform/system/OpenDescriptors.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

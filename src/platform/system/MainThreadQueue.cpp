@@ -1,4 +1,4 @@
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 
 #include <atomic>
 #include <chrono>

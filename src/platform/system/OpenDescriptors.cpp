@@ -1,4 +1,4 @@
-#include "platform/OpenDescriptors.h"
+#include "platform/system/OpenDescriptors.h"
 
 #include <QCoreApplication>
 #include <QFile>

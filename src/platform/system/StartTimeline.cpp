@@ -1,4 +1,4 @@
-#include "platform/StartTimeline.h"
+#include "platform/system/StartTimeline.h"
 
 #include <QtGlobal>
 

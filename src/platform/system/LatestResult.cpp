@@ -1,6 +1,6 @@
-#include "platform/LatestResult.h"
+#include "platform/system/LatestResult.h"
 
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 
 #include <algorithm>
 #include <mutex>

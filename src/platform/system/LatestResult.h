@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 
 #include <QObject>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "platform/EndSignals.h"
+#include "platform/system/EndSignals.h"
 
 #include <QSocketNotifier>
 

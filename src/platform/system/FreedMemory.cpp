@@ -1,4 +1,4 @@
-#include "platform/FreedMemory.h"
+#include "platform/system/FreedMemory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

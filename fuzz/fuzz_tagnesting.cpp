@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "platform/TagNesting.h"
+#include "platform/tags/TagNesting.h"
 
 #include <cstddef>
 #include <cstdint>

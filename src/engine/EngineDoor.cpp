@@ -1,7 +1,7 @@
 #include "engine/EngineDoor.h"
 
-#include "platform/TagNesting.h"
 #include "platform/instance/FileUri.h"
+#include "platform/tags/TagNesting.h"
 
 #include <atomic>
 #include <cctype>

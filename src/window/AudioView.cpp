@@ -1,6 +1,6 @@
 #include "window/AudioView.h"
 
-#include "platform/AudioTags.h"
+#include "platform/tags/AudioTags.h"
 
 #include <QEvent>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "platform/desktop/KeepAwake.h"
 #include "platform/sources/SourceNames.h"
 #include "platform/system/StartTimeline.h"
-#include "platform/TagNesting.h"
+#include "platform/tags/TagNesting.h"
 #include "thumbnails/PreviewPictures.h"
 #include "thumbnails/SnapshotPlace.h"
 #include "thumbnails/ThumbnailEngine.h"

@@ -1,4 +1,4 @@
-#include "platform/AudioTags.h"
+#include "platform/tags/AudioTags.h"
 
 #include "TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "platform/AudioTags.h"
-#include "platform/TagNesting.h"
+#include "platform/tags/AudioTags.h"
+#include "platform/tags/TagNesting.h"
 
 #include "TagBuilder.h"
 #include "TestSupport.h"

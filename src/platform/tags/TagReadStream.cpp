@@ -1,4 +1,4 @@
-#include "platform/TagReadStream.h"
+#include "platform/tags/TagReadStream.h"
 
 #include <tbytevector.h>
 

@@ -1,8 +1,8 @@
-#include "platform/AudioTags.h"
+#include "platform/tags/AudioTags.h"
 
-#include "platform/TagNesting.h"
-#include "platform/TagReadStream.h"
 #include "platform/sources/RegularFile.h"
+#include "platform/tags/TagNesting.h"
+#include "platform/tags/TagReadStream.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/TagNesting.h"
+#include "platform/tags/TagNesting.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "platform/HandoffInbox.h"
+#include "platform/handoff/HandoffInbox.h"
 #include "platform/instance/FileUri.h"
 #include "platform/instance/Handoff.h"
 

@@ -1,6 +1,6 @@
 // The running instance's receiver: sources that other starts handed over, opened one by one.
-#include "platform/HandoffInbox.h"
-#include "platform/PrivateFolderKeeper.h"
+#include "platform/handoff/HandoffInbox.h"
+#include "platform/handoff/PrivateFolderKeeper.h"
 #include "window/HandoffReport.h"
 #include "window/HandoffTicks.h"
 #include "window/PrivateFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DistinctFailures.h"
+#include "platform/handoff/DistinctFailures.h"
 
 #include <QObject>
 #include <QPointer>

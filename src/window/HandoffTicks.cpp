@@ -1,6 +1,6 @@
 #include "window/HandoffTicks.h"
 
-#include "platform/HandoffWatcher.h"
+#include "platform/handoff/HandoffWatcher.h"
 #include "platform/instance/InstanceStart.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HandoffQueue.h"
+#include "platform/handoff/HandoffQueue.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "window/PrivateFolder.h"
 
-#include "platform/PrivateFolderKeeper.h"
+#include "platform/handoff/PrivateFolderKeeper.h"
 #include "platform/instance/RuntimeFolder.h"
 #include "thumbnails/SnapshotFolder.h"
 

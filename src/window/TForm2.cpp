@@ -1,7 +1,7 @@
 #include "window/TForm2.h"
 
 #include "platform/system/BackgroundTask.h"
-#include "platform/HandoffInbox.h"
+#include "platform/handoff/HandoffInbox.h"
 #include "platform/desktop/KeepAwake.h"
 #include "platform/sources/SourceNames.h"
 #include "platform/system/StartTimeline.h"

@@ -1,5 +1,5 @@
 // The running instance's private folder and lock, removed behind its back by a clean-up.
-#include "platform/PrivateFolderKeeper.h"
+#include "platform/handoff/PrivateFolderKeeper.h"
 #include "platform/instance/InstanceLock.h"
 #include "platform/instance/RuntimeFolder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/HandoffQueue.h"
+#include "platform/handoff/HandoffQueue.h"
 
 #include "platform/instance/Handoff.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DistinctFailures.h"
+#include "platform/handoff/DistinctFailures.h"
 
 namespace quorin {
 

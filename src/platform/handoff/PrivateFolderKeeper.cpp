@@ -1,4 +1,4 @@
-#include "platform/PrivateFolderKeeper.h"
+#include "platform/handoff/PrivateFolderKeeper.h"
 
 #include "platform/instance/InstanceLock.h"
 

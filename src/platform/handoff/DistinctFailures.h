@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HandoffInbox.h"
+#include "platform/handoff/HandoffInbox.h"
 
 #include <QList>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "platform/HandoffWatcher.h"
+#include "platform/handoff/HandoffWatcher.h"
 
 #include "platform/instance/Handoff.h"
 

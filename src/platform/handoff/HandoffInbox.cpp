@@ -1,4 +1,4 @@
-#include "platform/HandoffInbox.h"
+#include "platform/handoff/HandoffInbox.h"
 
 #include "platform/instance/Handoff.h"
 #include "platform/instance/RuntimeFolder.h"

@@ -1,5 +1,5 @@
 // The Chapters menu and the seek bar's chapter ticks; the snapshot of the frame on screen.
-#include "platform/PictureSaving.h"
+#include "platform/snapshot/PictureSaving.h"
 #include "window/ChapterList.h"
 #include "window/SnapshotRequest.h"
 #include "window/TForm2.h"

@@ -1,6 +1,6 @@
 // A snapshot saved into the user's Pictures folder: its name, never over a file, never through a
 // link.
-#include "platform/PictureSaving.h"
+#include "platform/snapshot/PictureSaving.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/PictureSaving.h"
+#include "platform/snapshot/PictureSaving.h"
 
 #include "platform/sources/SourceNames.h"
 #include "platform/system/WriteAll.h"

@@ -16,8 +16,8 @@
 //   bench_main_thread close CLIP              the window closed while the clip plays
 #include "engine/VideoPlatform.h"
 #include "platform/system/StartTimeline.h"
-#include "window/AudioView.h"
 #include "window/TForm2.h"
+#include "window/controls/AudioView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

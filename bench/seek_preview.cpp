@@ -8,8 +8,8 @@
 //   bench_seek_preview FILE
 #include "engine/MsTimeToStr.h"
 #include "engine/VideoPlatform.h"
-#include "window/SeekPreviewTip.h"
 #include "window/TForm2.h"
+#include "window/controls/SeekPreviewTip.h"
 
 #include <QApplication>
 #include <QSlider>

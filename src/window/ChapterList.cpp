@@ -1,7 +1,7 @@
 #include "window/ChapterList.h"
 
 #include "engine/MsTimeToStr.h"
-#include "window/ChapterTicks.h"
+#include "window/controls/ChapterTicks.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>

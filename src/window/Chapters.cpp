@@ -3,7 +3,7 @@
 #include "window/ChapterList.h"
 #include "window/SnapshotRequest.h"
 #include "window/TForm2.h"
-#include "window/VideoNotice.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QBuffer>
 #include <QDir>

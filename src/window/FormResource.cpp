@@ -1,16 +1,16 @@
 // The window's components, actions and menus with their settings, as the designer left them.
-#include "window/AudioView.h"
+#include "window/controls/AudioView.h"
 #include "window/ChapterList.h"
-#include "window/ChapterTicks.h"
-#include "window/VideoNotice.h"
+#include "window/controls/ChapterTicks.h"
+#include "window/controls/VideoNotice.h"
 #include "window/FolderNavigation.h"
-#include "window/FullScreenBar.h"
-#include "window/SeekPreviewTip.h"
-#include "window/TComboTrackBar.h"
+#include "window/controls/FullScreenBar.h"
+#include "window/controls/SeekPreviewTip.h"
+#include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "window/TrackMenus.h"
-#include "window/TListView.h"
-#include "window/TSwitch.h"
+#include "window/controls/TListView.h"
+#include "window/controls/TSwitch.h"
 
 #include <QComboBox>
 #include <QCompleter>

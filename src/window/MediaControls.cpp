@@ -5,8 +5,8 @@
 #include "engine/SpeedChoices.h"
 #include "mpris/MprisService.h"
 #include "mpris/MprisValues.h"
-#include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/controls/TComboTrackBar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 #include "platform/sources/SourceNames.h"
 #include "platform/system/MainThreadQueue.h"
 #include "window/FolderNavigation.h"
-#include "window/OpenAddressDialog.h"
 #include "window/TForm2.h"
 #include "window/TrackMenus.h"
-#include "window/VideoNotice.h"
+#include "window/controls/OpenAddressDialog.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QFileDialog>
 #include <QMimeData>

@@ -4,9 +4,9 @@
 #include "thumbnails/PreviewPictures.h"
 #include "window/ChapterList.h"
 #include "window/SeekPreview.h"
-#include "window/SeekPreviewTip.h"
-#include "window/SliderTrack.h"
 #include "window/TForm2.h"
+#include "window/controls/SeekPreviewTip.h"
+#include "window/controls/SliderTrack.h"
 
 #include <QCursor>
 #include <QSlider>

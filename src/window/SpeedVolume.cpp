@@ -1,10 +1,10 @@
 // The speed list, the volume control and the keep-awake request while media plays.
 #include "platform/desktop/KeepAwake.h"
 #include "engine/SpeedChoices.h"
-#include "window/TComboTrackBar.h"
+#include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "window/TrackMenus.h"
-#include "window/VideoNotice.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QComboBox>
 

@@ -2,8 +2,8 @@
 
 #include "engine/FmxPasLibVlcPlayer.h"
 #include "platform/sources/SourceNames.h"
-#include "window/TAction.h"
-#include "window/TListView.h"
+#include "window/controls/TAction.h"
+#include "window/controls/TListView.h"
 
 #include <QMainWindow>
 #include <QPointF>

@@ -3,9 +3,9 @@
 #include "platform/desktop/KeepAwake.h"
 #include "platform/sources/SourceNames.h"
 #include "window/TForm2.h"
-#include "window/AudioView.h"
+#include "window/controls/AudioView.h"
 #include "window/FolderNavigation.h"
-#include "window/TSwitch.h"
+#include "window/controls/TSwitch.h"
 #include "window/TrackMenus.h"
 
 #include <QLabel>

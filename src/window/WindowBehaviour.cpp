@@ -1,7 +1,7 @@
 // Window-level behaviour: the control panel, stay-on-top, full screen, Escape, and the pointer
 // gestures on the video area (drag the window, double click to maximize, click to play or pause).
-#include "window/TComboTrackBar.h"
-#include "window/FullScreenBar.h"
+#include "window/controls/TComboTrackBar.h"
+#include "window/controls/FullScreenBar.h"
 #include "window/FullScreenState.h"
 #include "window/TForm2.h"
 #include "window/WheelNotches.h"

@@ -1,8 +1,8 @@
 // What a screen reader announces and what a resting pointer shows for the window's controls.
 #include "TestSupport.h"
-#include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
-#include "window/TSwitch.h"
+#include "window/controls/TComboTrackBar.h"
+#include "window/controls/TSwitch.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

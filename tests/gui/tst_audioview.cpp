@@ -3,8 +3,8 @@
 #include "TagBuilder.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
-#include "window/AudioView.h"
-#include "window/VideoNotice.h"
+#include "window/controls/AudioView.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -4,7 +4,7 @@
 #include "PrivateSessionBus.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
-#include "window/VideoNotice.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QDir>
 #include <QListWidget>

@@ -2,10 +2,10 @@
 #include "WindowTestSupport.h"
 #include "XWindowProbe.h"
 #include "LoopbackHttpServer.h"
-#include "window/OpenAddressDialog.h"
-#include "window/TComboTrackBar.h"
+#include "window/controls/OpenAddressDialog.h"
+#include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
-#include "window/TSwitch.h"
+#include "window/controls/TSwitch.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -5,9 +5,9 @@
 #include "PrivateSessionBus.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
-#include "window/TComboTrackBar.h"
 #include "window/TForm2.h"
-#include "window/TSwitch.h"
+#include "window/controls/TComboTrackBar.h"
+#include "window/controls/TSwitch.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -3,8 +3,8 @@
 #include "TopLevelWatch.h"
 #include "WindowTestSupport.h"
 #include "XWindowProbe.h"
-#include "window/ChapterTicks.h"
-#include "window/SeekPreviewTip.h"
+#include "window/controls/ChapterTicks.h"
+#include "window/controls/SeekPreviewTip.h"
 
 #include <QMenu>
 #include <QSlider>

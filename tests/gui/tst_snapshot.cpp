@@ -2,7 +2,7 @@
 // folder, playing or paused, never over an earlier one; a notice over the video says where.
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
-#include "window/VideoNotice.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "window/TComboTrackBar.h"
+#include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "FakeDesktopService.h"
 #include "PrivateSessionBus.h"

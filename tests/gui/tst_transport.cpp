@@ -1,6 +1,6 @@
 #include "window/TForm2.h"
-#include "window/TSwitch.h"
-#include "window/VideoNotice.h"
+#include "window/controls/TSwitch.h"
+#include "window/controls/VideoNotice.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"

@@ -1,5 +1,5 @@
-#include "window/FullScreenBar.h"
-#include "window/TComboTrackBar.h"
+#include "window/controls/FullScreenBar.h"
+#include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "TestSupport.h"
 #include "XWindowProbe.h"

@@ -1,4 +1,4 @@
-#include "window/SliderTrack.h"
+#include "window/controls/SliderTrack.h"
 
 #include <QSlider>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "window/TListView.h"
+#include "window/controls/TListView.h"
 
 #include <QScopedValueRollback>
 

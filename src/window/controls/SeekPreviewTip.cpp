@@ -1,4 +1,4 @@
-#include "window/SeekPreviewTip.h"
+#include "window/controls/SeekPreviewTip.h"
 
 #include <QGuiApplication>
 #include <QLabel>

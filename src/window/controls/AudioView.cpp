@@ -1,4 +1,4 @@
-#include "window/AudioView.h"
+#include "window/controls/AudioView.h"
 
 #include "platform/tags/AudioTags.h"
 

@@ -1,4 +1,4 @@
-#include "window/OpenAddressDialog.h"
+#include "window/controls/OpenAddressDialog.h"
 
 #include "platform/sources/SourceNames.h"
 

@@ -1,4 +1,4 @@
-#include "window/VideoNotice.h"
+#include "window/controls/VideoNotice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window/TSwitch.h"
+#include "window/controls/TSwitch.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "window/FullScreenBar.h"
+#include "window/controls/FullScreenBar.h"
 
-#include "window/TComboTrackBar.h"
+#include "window/controls/TComboTrackBar.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "window/TAction.h"
+#include "window/controls/TAction.h"
 
 #include <QAbstractButton>
 #include <QAction>

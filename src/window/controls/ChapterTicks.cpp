@@ -1,6 +1,6 @@
-#include "window/ChapterTicks.h"
+#include "window/controls/ChapterTicks.h"
 
-#include "window/SliderTrack.h"
+#include "window/controls/SliderTrack.h"
 
 #include <QEvent>
 #include <QPainter>

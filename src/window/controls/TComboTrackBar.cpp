@@ -1,4 +1,4 @@
-#include "window/TComboTrackBar.h"
+#include "window/controls/TComboTrackBar.h"
 
 #include <QHBoxLayout>
 #include <QSlider>

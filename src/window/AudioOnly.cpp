@@ -1,8 +1,8 @@
 // Sound without a picture: the video area shows the cover art, or the title, artist and album.
 #include "platform/sources/SourceNames.h"
-#include "window/MediaControls.h"
 #include "window/TForm2.h"
 #include "window/controls/AudioView.h"
+#include "window/mediacontrols/MediaControls.h"
 
 #include <QFileInfo>
 #include <QUrl>

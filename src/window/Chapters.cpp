@@ -1,9 +1,9 @@
 // The Chapters menu and the seek bar's chapter ticks; the snapshot of the frame on screen.
 #include "platform/snapshot/PictureSaving.h"
-#include "window/ChapterList.h"
-#include "window/SnapshotRequest.h"
 #include "window/TForm2.h"
+#include "window/chapters/ChapterList.h"
 #include "window/controls/VideoNotice.h"
+#include "window/snapshot/SnapshotRequest.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Next and previous in the folder: the other files of the playing file's folder, in a file
 // manager's order.
-#include "window/FolderNavigation.h"
 #include "window/TForm2.h"
+#include "window/folder/FolderNavigation.h"
 
 void TForm2::NextInFolderClick()
 {

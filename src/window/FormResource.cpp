@@ -1,14 +1,14 @@
 // The window's components, actions and menus with their settings, as the designer left them.
 #include "window/controls/AudioView.h"
-#include "window/ChapterList.h"
+#include "window/chapters/ChapterList.h"
 #include "window/controls/ChapterTicks.h"
 #include "window/controls/VideoNotice.h"
-#include "window/FolderNavigation.h"
+#include "window/folder/FolderNavigation.h"
 #include "window/controls/FullScreenBar.h"
 #include "window/controls/SeekPreviewTip.h"
 #include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
-#include "window/TrackMenus.h"
+#include "window/tracks/TrackMenus.h"
 #include "window/controls/TListView.h"
 #include "window/controls/TSwitch.h"
 

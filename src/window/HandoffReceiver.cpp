@@ -1,10 +1,10 @@
 // The running instance's receiver: sources that other starts handed over, opened one by one.
 #include "platform/handoff/HandoffInbox.h"
 #include "platform/handoff/PrivateFolderKeeper.h"
-#include "window/HandoffReport.h"
-#include "window/HandoffTicks.h"
-#include "window/PrivateFolder.h"
 #include "window/TForm2.h"
+#include "window/handoff/HandoffReport.h"
+#include "window/handoff/HandoffTicks.h"
+#include "window/handoff/PrivateFolder.h"
 
 #include <QScopeGuard>
 #include <QTimer>

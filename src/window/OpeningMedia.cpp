@@ -2,11 +2,11 @@
 #include "platform/sources/ProfileString.h"
 #include "platform/sources/SourceNames.h"
 #include "platform/system/MainThreadQueue.h"
-#include "window/FolderNavigation.h"
 #include "window/TForm2.h"
-#include "window/TrackMenus.h"
 #include "window/controls/OpenAddressDialog.h"
 #include "window/controls/VideoNotice.h"
+#include "window/folder/FolderNavigation.h"
+#include "window/tracks/TrackMenus.h"
 
 #include <QFileDialog>
 #include <QMimeData>

@@ -2,11 +2,11 @@
 // point, with its time, just above the pointer.
 #include "engine/MsTimeToStr.h"
 #include "thumbnails/PreviewPictures.h"
-#include "window/ChapterList.h"
-#include "window/SeekPreview.h"
 #include "window/TForm2.h"
+#include "window/chapters/ChapterList.h"
 #include "window/controls/SeekPreviewTip.h"
 #include "window/controls/SliderTrack.h"
+#include "window/preview/SeekPreview.h"
 
 #include <QCursor>
 #include <QSlider>

@@ -3,7 +3,7 @@
 #include "engine/SpeedChoices.h"
 #include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
-#include "window/TrackMenus.h"
+#include "window/tracks/TrackMenus.h"
 #include "window/controls/VideoNotice.h"
 
 #include <QComboBox>

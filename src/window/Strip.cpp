@@ -3,8 +3,8 @@
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailListItems.h"
 #include "thumbnails/ThumbnailRun.h"
-#include "window/StripSource.h"
 #include "window/TForm2.h"
+#include "window/strip/StripSource.h"
 
 #include <QListWidget>
 #include <QRegularExpression>

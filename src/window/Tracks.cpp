@@ -2,7 +2,7 @@
 // adding a subtitle file.
 #include "platform/system/MainThreadQueue.h"
 #include "window/TForm2.h"
-#include "window/TrackMenus.h"
+#include "window/tracks/TrackMenus.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

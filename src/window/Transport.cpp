@@ -4,9 +4,9 @@
 #include "platform/sources/SourceNames.h"
 #include "window/TForm2.h"
 #include "window/controls/AudioView.h"
-#include "window/FolderNavigation.h"
+#include "window/folder/FolderNavigation.h"
 #include "window/controls/TSwitch.h"
-#include "window/TrackMenus.h"
+#include "window/tracks/TrackMenus.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -2,9 +2,9 @@
 // gestures on the video area (drag the window, double click to maximize, click to play or pause).
 #include "window/controls/TComboTrackBar.h"
 #include "window/controls/FullScreenBar.h"
-#include "window/FullScreenState.h"
+#include "window/behaviour/FullScreenState.h"
 #include "window/TForm2.h"
-#include "window/WheelNotches.h"
+#include "window/behaviour/WheelNotches.h"
 
 #include <QApplication>
 #include <QListWidget>

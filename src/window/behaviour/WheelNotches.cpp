@@ -1,4 +1,4 @@
-#include "window/WheelNotches.h"
+#include "window/behaviour/WheelNotches.h"
 
 int WheelNotches::take(int angleDelta)
 {

@@ -1,4 +1,4 @@
-#include "window/ChapterList.h"
+#include "window/chapters/ChapterList.h"
 
 #include "engine/MsTimeToStr.h"
 #include "window/controls/ChapterTicks.h"

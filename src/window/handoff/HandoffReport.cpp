@@ -1,4 +1,4 @@
-#include "window/HandoffReport.h"
+#include "window/handoff/HandoffReport.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "window/PrivateFolder.h"
+#include "window/handoff/PrivateFolder.h"
 
 #include "platform/handoff/PrivateFolderKeeper.h"
 #include "platform/instance/RuntimeFolder.h"

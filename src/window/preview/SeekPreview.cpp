@@ -1,4 +1,4 @@
-#include "window/SeekPreview.h"
+#include "window/preview/SeekPreview.h"
 
 #include "thumbnails/PreviewPictures.h"
 

@@ -1,4 +1,4 @@
-#include "window/TrackMenus.h"
+#include "window/tracks/TrackMenus.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>

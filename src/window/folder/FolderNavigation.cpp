@@ -1,4 +1,4 @@
-#include "window/FolderNavigation.h"
+#include "window/folder/FolderNavigation.h"
 
 #include "platform/sources/SourceNames.h"
 

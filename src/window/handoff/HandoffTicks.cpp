@@ -1,4 +1,4 @@
-#include "window/HandoffTicks.h"
+#include "window/handoff/HandoffTicks.h"
 
 #include "platform/handoff/HandoffWatcher.h"
 #include "platform/instance/InstanceStart.h"

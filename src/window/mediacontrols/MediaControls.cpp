@@ -1,6 +1,6 @@
 // The desktop's media controls (MPRIS): each command runs the handler of the button, menu entry or
 // control that does the same, so that the controls, the keep-awake request and the strip follow.
-#include "window/MediaControls.h"
+#include "window/mediacontrols/MediaControls.h"
 
 #include "engine/SpeedChoices.h"
 #include "mpris/MprisService.h"

@@ -261,9 +261,11 @@ public:
     void PreviousInFolderClick();
     void stepInFolder(bool forward);
 
-    // Chapters.cpp: the Chapters menu and ticks; the snapshot.
+    // Chapters.cpp: the Chapters menu and ticks.
     void RefreshChapters();
     void ChapterClick(int index);
+
+    // Snapshot.cpp: the snapshot of the frame on screen.
     void SnapshotClick();
     void FmxPasLibVlcPlayer1SnapshotTaken(const QString &path);
     // The engine's snapshot as the screen shows it (pixel shape and orientation applied), as PNG.

@@ -1,24 +1,11 @@
 // Sound without a picture: the video area shows the cover art, or the title, artist and album.
+#include "platform/sources/LocalPath.h"
 #include "platform/sources/SourceNames.h"
 #include "window/TForm2.h"
 #include "window/controls/AudioView.h"
 #include "window/mediacontrols/MediaControls.h"
 
 #include <QFileInfo>
-#include <QUrl>
-
-namespace {
-
-// The local file a source names, or empty for an address.
-QString localFileOf(const QString &source)
-{
-    if (!quorin::isAddress(source))
-        return source;
-    const QUrl url(source);
-    return url.isLocalFile() ? url.toLocalFile() : QString();
-}
-
-} // namespace
 
 void TForm2::RefreshAudioView()
 {
@@ -34,7 +21,7 @@ void TForm2::RefreshAudioView()
     const QString source = player->PlayingMrl().isEmpty() ? filename : player->PlayingMrl();
     if (AudioView1->shows(source))
         return;
-    const QString file = localFileOf(filename);
+    const QString file = quorin::localFileOf(filename);
     AudioView1->showFor(source, file, [this, file] {
         TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
         AudioView::Texts texts{player->MediaMeta(libvlc_meta_Title), player->MediaMeta(libvlc_meta_Artist),
@@ -50,7 +37,7 @@ void TForm2::filmTitleKnown()
 {
     // A film's own title tag; the engine names a film without one after its file.
     const QString title = FmxPasLibVlcPlayer1->MediaMeta(libvlc_meta_Title);
-    const QString file = localFileOf(filename);
+    const QString file = quorin::localFileOf(filename);
     if (title.isEmpty() || title == QFileInfo(file).fileName() || title == quorin::captionText(filename))
         return;
     if (m_mediaControls->trackTags().title == title)

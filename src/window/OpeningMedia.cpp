@@ -1,4 +1,5 @@
 // Turning a source name into playback: shortcuts, addresses, the open dialog, drag and drop.
+#include "platform/sources/LocalPath.h"
 #include "platform/sources/ProfileString.h"
 #include "platform/sources/SourceNames.h"
 #include "platform/system/MainThreadQueue.h"
@@ -94,14 +95,16 @@ void TForm2::FmxPasLibVlcPlayer1DragDrop(const QMimeData *data)
     QString subtitle;
     if (data && data->hasUrls()) {
         for (const QUrl &url : data->urls()) {
-            if (!url.isLocalFile())
+            // Read as every file:// address is ("file://localhost/" included); a remote one is not a file.
+            const QString file = url.isLocalFile() ? quorin::localFileOf(url.toString(QUrl::FullyEncoded)) : QString();
+            if (file.isEmpty())
                 continue;
             // A subtitle file joins the film rather than replacing it.
-            if (TrackMenus::isSubtitleFile(url.toLocalFile())) {
+            if (TrackMenus::isSubtitleFile(file)) {
                 if (subtitle.isEmpty())
-                    subtitle = url.toLocalFile();
+                    subtitle = file;
             } else {
-                files.append(url.toLocalFile());
+                files.append(file);
             }
         }
     }

@@ -40,22 +40,36 @@ class TestAudioView final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The cover is quorin's own reading: the engine writes no copy of it anywhere (it kept every
-    // cover it met under the user's cache folder).
+    void anEmbeddedCoverFillsTheVideoArea_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("title");
+        const QString path = fixture(QStringLiteral("tags-cover.mp3"));
+        const QString escaped = QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
+        QTest::newRow("a path") << path << QStringLiteral("tags-cover.mp3");
+        // An address's caption is what follows its scheme.
+        QTest::newRow("file:///") << "file://" + escaped << "//" + escaped;
+        QTest::newRow("file://localhost/") << "file://localhost" + escaped << "//localhost" + escaped;
+    }
+
+    // The cover is quorin's own reading, of the file however its address spells it: the engine writes
+    // no copy of it anywhere (it kept every cover it met under the user's cache folder).
     void anEmbeddedCoverFillsTheVideoArea()
     {
+        QFETCH(QString, source);
+        QFETCH(QString, title);
         QTemporaryDir cache;
         const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         const auto restore = qScopeGuard([&cacheBefore] { qputenv("XDG_CACHE_HOME", cacheBefore); });
-        auto form = openWindow({fixture(QStringLiteral("tags-cover.mp3"))});
+        auto form = openWindow({source});
         QVERIFY(form);
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(form->AudioView1->isVisible(), quorin::test::engineWaitMs);
         QVERIFY(form->AudioView1->showsCover());
         // A square cover scaled to the area's height: more than half of a 16:10-ish area.
         QTRY_VERIFY_WITH_TIMEOUT(orangeShare(form->FmxPasLibVlcPlayer1) > 0.4, quorin::test::engineWaitMs);
-        QCOMPARE(form->windowTitle(), QStringLiteral("tags-cover.mp3"));
+        QCOMPARE(form->windowTitle(), title);
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
         QCOMPARE(QDir(cache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }

@@ -257,10 +257,24 @@ private Q_SLOTS:
         QCOMPARE(playingMrl(*form), address);
     }
 
+    void droppedFilesAreTheStepsOfNextAndPrevious_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("file:///") << QString();
+        QTest::newRow("file://localhost/") << QStringLiteral("localhost");
+    }
+
     // Files dropped together are the steps of Next and Previous, in the order dropped, in place of
-    // the folder's, until a source is opened another way.
+    // the folder's, until a source is opened another way; a file manager may name them with the
+    // host "localhost".
     void droppedFilesAreTheStepsOfNextAndPrevious()
     {
+        QFETCH(QString, host);
+        const auto dropped = [&host](const QString &path) {
+            QUrl url = QUrl::fromLocalFile(path);
+            url.setHost(host);
+            return url;
+        };
         QTemporaryDir one;
         QTemporaryDir other;
         const QString first = one.filePath(QStringLiteral("first.mp4"));
@@ -271,7 +285,7 @@ private Q_SLOTS:
         auto form = openWindow();
         QVERIFY(form);
         auto data = std::make_unique<QMimeData>();
-        data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+        data->setUrls({dropped(first), dropped(second)});
         drop(*form, data.get());
         QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(first), quorin::test::engineWaitMs);
         QTRY_VERIFY(form->NextInFolder->isEnabled());
@@ -297,15 +311,28 @@ private Q_SLOTS:
         QCOMPARE(form->filename, beside);
     }
 
+    void theFolderIsListedOffTheMainThread_data()
+    {
+        QTest::addColumn<QString>("scheme"); // what comes before the file's path: nothing for the path
+        QTest::newRow("a path") << QString();
+        QTest::newRow("file:///") << QStringLiteral("file://");
+        QTest::newRow("file://localhost/") << QStringLiteral("file://localhost");
+        QTest::newRow("FILE://LOCALHOST/") << QStringLiteral("FILE://LOCALHOST");
+    }
+
     // The folder is listed off the main thread: while that work is held back, the file plays and
-    // Next waits for the listing; once the listing is in, Next goes to the next file.
+    // Next waits for the listing; once the listing is in, Next goes to the next file. A file://
+    // address is the file it names, however it spells this machine.
     void theFolderIsListedOffTheMainThread()
     {
+        QFETCH(QString, scheme);
         QTemporaryDir folder;
         for (const char *name : {"a.mp4", "b.mp4"})
             QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), folder.filePath(QString::fromUtf8(name))));
+        const QString first = folder.filePath(QStringLiteral("a.mp4"));
+        const QString source = scheme.isEmpty() ? first : scheme + QString::fromUtf8(QUrl::toPercentEncoding(first, "/"));
         quorin::test::HeldBackWork held;
-        auto form = openWindow({folder.filePath(QStringLiteral("a.mp4"))});
+        auto form = openWindow({source});
         QVERIFY(form);
         QTRY_VERIFY_WITH_TIMEOUT(held.reached() == 1 && form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QVERIFY(!form->NextInFolder->isEnabled());

@@ -1,3 +1,4 @@
+#include "platform/sources/LocalPath.h"
 #include "platform/sources/SourceNames.h"
 #include "platform/system/OpenDescriptors.h"
 
@@ -277,6 +278,38 @@ private Q_SLOTS:
             QCOMPARE(said, QString());
         else
             QVERIFY2(said.contains(refusal), qPrintable(said));
+    }
+
+    // The one reading of a local source, which the refusal rule, the folder's steps, the audio view
+    // and a drop share: every spelling of this machine's file:// names the same file as its path.
+    void localFiles_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("file"); // empty: no local file
+        QTest::newRow("a path") << "/music/a b.mp3" << "/music/a b.mp3";
+        QTest::newRow("a relative path") << "a.mp3" << "a.mp3";
+        QTest::newRow("file:///") << "file:///music/a%20b.mp3" << "/music/a b.mp3";
+        QTest::newRow("file://localhost/") << "file://localhost/music/a%20b.mp3" << "/music/a b.mp3";
+        QTest::newRow("FILE://LOCALHOST/") << "FILE://LOCALHOST/music/a.mp3" << "/music/a.mp3";
+        QTest::newRow("file:/") << "file:/music/a.mp3" << "/music/a.mp3";
+        QTest::newRow("UTF-8 escapes") << "file://localhost/music/%C3%A4.mp3" << "/music/\u00e4.mp3";
+        QTest::newRow("a query cut off") << "file:///music/a.mp3?x=1#t" << "/music/a.mp3";
+        QTest::newRow("another host") << "file://elsewhere/music/a.mp3" << QString();
+        QTest::newRow("a port on localhost") << "file://localhost:0/music/a.mp3" << QString();
+        QTest::newRow("a bad escape") << "file:///music/%zz.mp3" << QString();
+        QTest::newRow("an escaped NUL") << "file:///music/a%00.mp3" << QString();
+        QTest::newRow("http") << "http://localhost/music/a.mp3" << QString();
+    }
+
+    void localFiles()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, file);
+        QCOMPARE(localFileOf(source), file);
+        const auto path = localPathOf(source);
+        QCOMPARE(path.has_value(), !file.isEmpty());
+        if (path)
+            QCOMPARE(*path, file.toUtf8());
     }
 
     // The engine may hold files, pipes and connections; a device, a FIFO or a socket that listens only

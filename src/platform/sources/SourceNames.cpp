@@ -1,9 +1,8 @@
 #include "platform/sources/SourceNames.h"
 
-#include "platform/instance/FileUri.h"
+#include "platform/sources/LocalPath.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -206,24 +205,17 @@ QString sourceRefusal(const QString &source, SourceOrigin origin)
     // The engine takes the text up to a NUL: it would open something else than the name says.
     if (source.contains(QChar::Null))
         return QCoreApplication::translate("SourceNames", "it holds a NUL character");
-    QByteArray path;
-    if (!isAddress(source)) {
-        path = QFile::encodeName(source);
-    } else {
+    // Decoded as the engine decodes it: "file://localhost/", "FILE:", percent escapes.
+    const auto local = localPathOf(source);
+    if (!local) {
         const QString scheme = source.first(source.indexOf(u':')).toLower();
-        if (scheme == u"file") {
-            // Decoded as the engine decodes it: "file://localhost/", "FILE:", percent escapes.
-            const QByteArray uri = source.toUtf8();
-            const auto local = localPathFromFileUri(std::string_view(uri.constData(), size_t(uri.size())));
-            if (!local)
-                return QCoreApplication::translate("SourceNames", "it names no file of this machine");
-            path = QByteArray(local->data(), qsizetype(local->size()));
-        } else if (origin == SourceOrigin::Outside && scheme != u"http" && scheme != u"https") {
+        if (scheme == u"file")
+            return QCoreApplication::translate("SourceNames", "it names no file of this machine");
+        if (origin == SourceOrigin::Outside && scheme != u"http" && scheme != u"https")
             return QStringLiteral("\"%1\" addresses are opened only when a person gives them").arg(scheme);
-        } else {
-            return {};
-        }
+        return {};
     }
+    const QByteArray &path = *local;
     struct stat status = {};
     if (path.isEmpty() || ::stat(path.constData(), &status) != 0)
         return {}; // nothing there: the engine fails to open it, harmlessly

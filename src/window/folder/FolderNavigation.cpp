@@ -1,10 +1,9 @@
 #include "window/folder/FolderNavigation.h"
 
-#include "platform/sources/SourceNames.h"
+#include "platform/sources/LocalPath.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QUrl>
 
 FolderNavigation::FolderNavigation(QAction *next, QAction *previous)
     : m_next(next)
@@ -39,12 +38,10 @@ void FolderNavigation::sourceOpening(const QString &source)
     }
     if (!m_stepTarget.isEmpty()) {
         m_file = std::exchange(m_stepTarget, {});
-    } else if (quorin::isAddress(source)) {
-        // A file:// URI is the file it names; any other address has no folder to move through.
-        const QUrl url(source);
-        m_file = url.isLocalFile() ? url.toLocalFile() : QString();
     } else {
-        m_file = source;
+        // A file:// URI is the file it names, however spelt; any other address has no folder to move
+        // through.
+        m_file = quorin::localFileOf(source);
     }
     const QFileInfo file(m_file);
     const QString folder = !m_file.isEmpty() && file.isAbsolute() ? file.absolutePath() : QString();

@@ -4,9 +4,9 @@
 #include "WindowTestSupport.h"
 #include "engine/VideoPlatform.h"
 #include "i18n/Translations.h"
-#include "window/OpenAddressDialog.h"
+#include "window/controls/OpenAddressDialog.h"
 #include "window/TForm2.h"
-#include "window/VideoNotice.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "engine/FmxPasLibVlcPlayer.h"
 
-#include "engine/EngineDescriptorWatch.h"
 #include "engine/MsTimeToStr.h"
 #include "engine/OpenGlRendererProbe.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/PlayerCommandLane.h"
 #include "engine/VideoOutputChoice.h"
 #include "engine/WebPageFallback.h"
+#include "engine/guard/EngineDescriptorWatch.h"
 #include "platform/system/MainThreadQueue.h"
 #include "platform/system/StartTimeline.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/EngineDoor.h"
 #include "engine/EngineTracks.h"
 #include "engine/LibVlcHandles.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PlayerState.h"
+#include "engine/guard/EngineDoor.h"
 #include "platform/sources/SourceNames.h"
 
 #include <QElapsedTimer>

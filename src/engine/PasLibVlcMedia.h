@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EngineDoor.h"
 #include "engine/LibVlcHandles.h"
+#include "engine/guard/EngineDoor.h"
 
 #include <QString>
 

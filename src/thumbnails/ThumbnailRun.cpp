@@ -1,6 +1,6 @@
 #include "thumbnails/ThumbnailRun.h"
 
-#include "engine/EngineDoor.h"
+#include "engine/guard/EngineDoor.h"
 
 #include "engine/PasLibVlcMedia.h"
 #include "platform/system/FreedMemory.h"

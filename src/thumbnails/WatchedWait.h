@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NewDescriptors.h"
+#include "engine/guard/NewDescriptors.h"
 #include "platform/system/BackgroundTask.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
-#include "engine/EngineDoor.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
+#include "engine/guard/EngineDoor.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NewDescriptors.h"
+#include "engine/guard/NewDescriptors.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "engine/EngineDoor.h"
+#include "engine/guard/EngineDoor.h"
 
 #include "platform/instance/FileUri.h"
 #include "platform/tags/TagNesting.h"

@@ -1,4 +1,4 @@
-#include "engine/EngineDescriptorWatch.h"
+#include "engine/guard/EngineDescriptorWatch.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "engine/NewDescriptors.h"
+#include "engine/guard/NewDescriptors.h"
 
 #include <sys/stat.h>
 

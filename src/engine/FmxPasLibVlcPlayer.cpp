@@ -7,6 +7,7 @@
 #include "engine/VideoOutputChoice.h"
 #include "engine/WebPageFallback.h"
 #include "engine/guard/EngineDescriptorWatch.h"
+#include "engine/guard/PlayerSourceGuard.h"
 #include "platform/system/MainThreadQueue.h"
 #include "platform/system/StartTimeline.h"
 
@@ -68,15 +69,15 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
     m_webFallback = std::make_unique<quorin::WebPageFallback>();
     connect(m_webFallback.get(), &quorin::WebPageFallback::streamFound, this, &TFmxPasLibVlcPlayer::playWebStream);
-    m_descriptorWatch = std::make_unique<quorin::EngineDescriptorWatch>();
-    connect(m_descriptorWatch.get(), &quorin::EngineDescriptorWatch::forbiddenOpened, this,
+    m_sourceGuard = std::make_unique<quorin::PlayerSourceGuard>();
+    connect(m_sourceGuard.get(), &quorin::PlayerSourceGuard::forbiddenOpened, this,
         [this](const QString &what) { stopForSafety(tr("it opened %1").arg(what)); });
 }
 
 TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
 {
     cancelResolve();
-    m_descriptorWatch.reset();
+    m_sourceGuard->endWatch();
     // yt-dlp ends with the control.
     m_webFallback.reset();
     EventsDisable();
@@ -196,10 +197,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         return;
     std::shared_ptr<libvlc_media_t> next;
     if (!mrl.isEmpty()) {
-        m_admission = TPasLibVlcMedia::admit(mrl);
-        m_subtitleAdmission = {};
-        m_doorRefusalsAtStart = quorin::EngineDoor::refusals();
-        m_doorRefusal.clear();
+        m_sourceGuard->admit(mrl);
         TPasLibVlcMedia media(&m_vlc, mrl);
         if (!media.MD())
             return;
@@ -212,13 +210,13 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         EventsEnable();
     // What is open before the engine is told is the window's own.
     if (next) {
-        m_descriptorWatch->begin(quorin::descriptorAllowance(mrl, origin), [this] {
+        m_sourceGuard->watch(mrl, origin, [this] {
             const TFmxPasLibVlcPlayerState state = GetState();
             return state == plvPlayer_Opening || state == plvPlayer_Buffering || state == plvPlayer_Playing
                 || state == plvPlayer_Paused;
         });
     } else {
-        m_descriptorWatch->end();
+        m_sourceGuard->endWatch();
     }
     libvlc_media_player_t *const player = m_player.get();
     // Replacing the media joins the previous input, so its reports are over when the number changes.
@@ -283,10 +281,8 @@ void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, c
 
 bool TFmxPasLibVlcPlayer::mayOpen(const QString &mrl, quorin::SourceOrigin origin)
 {
-    const QString refusal = quorin::sourceRefusal(mrl, origin);
-    if (refusal.isEmpty())
+    if (quorin::PlayerSourceGuard::mayOpen(mrl, origin))
         return true;
-    qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(mrl)), qUtf8Printable(refusal));
     // Whatever played was to be replaced; a playlist whose entry this was has ended.
     stopForSafety({});
     return false;
@@ -301,7 +297,7 @@ void TFmxPasLibVlcPlayer::stopForSafety(const QString &why)
     cancelResolve();
     m_followEntries = false;
     m_webFallback->cancel();
-    m_descriptorWatch->end();
+    m_sourceGuard->endWatch();
     if (!m_player)
         return;
     // The engine reports the stop, which the window takes as any other (the screen may sleep).
@@ -310,7 +306,12 @@ void TFmxPasLibVlcPlayer::stopForSafety(const QString &why)
 
 bool TFmxPasLibVlcPlayer::IsWatchingDescriptors() const
 {
-    return m_descriptorWatch->isWatching();
+    return m_sourceGuard->isWatching();
+}
+
+QString TFmxPasLibVlcPlayer::DoorRefusal() const
+{
+    return m_sourceGuard->doorRefusal();
 }
 
 void TFmxPasLibVlcPlayer::PlayYoutube(const QString &mrl, const QString &audioOutput,
@@ -437,7 +438,7 @@ void TFmxPasLibVlcPlayer::Stop(int stopTimeOut, bool pausedToo)
     cancelResolve();
     m_followEntries = false;
     m_webFallback->cancel();
-    m_descriptorWatch->end();
+    m_sourceGuard->endWatch();
     const auto running = [this, pausedToo] { return IsPlay() || (pausedToo && IsPause()); };
     if (!running())
         return;
@@ -608,7 +609,7 @@ bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
     if (!m_player || !m_media || m_lane->isBusy() || path.isEmpty())
         return false;
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
-    m_subtitleAdmission = quorin::EngineDoor::Admission("file://");
+    m_sourceGuard->admitSubtitleFile();
     return libvlc_media_player_add_slave(m_player.get(), libvlc_media_slave_type_subtitle, uri.constData(), true) == 0;
 }
 
@@ -778,16 +779,9 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         break;
     case libvlc_MediaPlayerEncounteredError:
         // A failed source holds nothing more to watch, whether or not it was seen opening.
-        m_descriptorWatch->end();
-        if (quorin::EngineDoor::refusals() != m_doorRefusalsAtStart) {
-            //: %1 is a space and the scheme the address led to (" udp://"), or " nameless"
-            m_doorRefusal = tr("the address led to a%1 address, which only you may open")
-                                .arg(QString::fromStdString(quorin::EngineDoor::schemeForLog(quorin::EngineDoor::lastRefused())));
-            qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
-                qUtf8Printable(m_doorRefusal));
-        } else {
+        m_sourceGuard->endWatch();
+        if (!m_sourceGuard->noteDoorRefusal(m_playingMrl))
             handOnToWebResolver();
-        }
         Q_EMIT mediaPlayerEncounteredError();
         break;
     case libvlc_MediaPlayerESAdded:
@@ -827,7 +821,7 @@ bool TFmxPasLibVlcPlayer::handOnToWebResolver()
     if (currentMediaHasSubItems() || currentMediaHasTracks())
         return false;
     // Kept from where it led, the address failed for that: no page for yt-dlp to look into.
-    if (!m_doorRefusal.isEmpty() || quorin::EngineDoor::refusals() != m_doorRefusalsAtStart)
+    if (m_sourceGuard->doorRefusedSinceStart())
         return false;
     return m_webFallback->handOn(screenHeight());
 }

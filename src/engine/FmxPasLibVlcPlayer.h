@@ -16,9 +16,9 @@
 #include <memory>
 
 namespace quorin {
-class EngineDescriptorWatch;
 class OpenGlRendererProbe;
 class PlayerCommandLane;
+class PlayerSourceGuard;
 enum class VideoOutput;
 class WebPageFallback;
 struct WebStream;
@@ -83,7 +83,7 @@ public:
     bool IsWatchingDescriptors() const;
     // Why the current media failed when the engine's door kept it from opening what it led to
     // ("the address led to fd://…"), or empty. Set before mediaPlayerEncounteredError is emitted.
-    QString DoorRefusal() const { return m_doorRefusal; }
+    QString DoorRefusal() const;
     // The address the engine was last given: the stream that yt-dlp found for a page, otherwise
     // the source as given to Play (or the sub-item it resolved into). Empty before any play.
     QString PlayingMrl() const { return m_playingMrl; }
@@ -239,12 +239,6 @@ private:
 
     // Main thread only: the media last asked for; an end tells by it whether it resolved.
     quorin::LibVlcMediaPtr m_media;
-    // The kinds the engine may open for what plays: the source's own, and a subtitle file's.
-    quorin::EngineDoor::Admission m_admission;
-    quorin::EngineDoor::Admission m_subtitleAdmission;
-    // The door's count of refusals when the current media began, and what it refused since.
-    unsigned long long m_doorRefusalsAtStart = 0;
-    QString m_doorRefusal;
     // Each media asked for gets the next number. The engine's holds the number of the media the
     // engine was given last: set once the previous media's input is gone, so that every report of
     // that input carries the number before.
@@ -258,7 +252,7 @@ private:
     int m_resolveTimeout = 0;
 
     std::unique_ptr<quorin::WebPageFallback> m_webFallback;
-    std::unique_ptr<quorin::EngineDescriptorWatch> m_descriptorWatch;
+    std::unique_ptr<quorin::PlayerSourceGuard> m_sourceGuard;
     QString m_playingMrl;
     QStringList m_playingOptions;
     QString m_resolvedFrom;

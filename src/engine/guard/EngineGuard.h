@@ -6,7 +6,7 @@
 // a FIFO or a socket that listens for others, unless a person gave a source of that kind.
 //
 // - Before a source is given to the engine, the rule of who gave it (quorin::sourceRefusal) says
-//   whether it may be opened at all.
+//   whether it may be opened at all; the window's player applies it with PlayerSourceGuard.
 // - While the engine opens by itself (a redirect, a segment, a playlist's entry), EngineDoor, which
 //   answers its module loader, loads an access only for http(s) and the kinds of source this
 //   process gave it and still holds (an EngineDoor::Admission, held by every TPasLibVlcMedia).
@@ -17,3 +17,4 @@
 #include "engine/guard/EngineDescriptorWatch.h"
 #include "engine/guard/EngineDoor.h"
 #include "engine/guard/NewDescriptors.h"
+#include "engine/guard/PlayerSourceGuard.h"

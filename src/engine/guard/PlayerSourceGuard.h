@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/guard/EngineDescriptorWatch.h"
+#include "engine/guard/EngineDoor.h"
+#include "platform/SourceNames.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace quorin {
+
+// The source policy the visible player applies: whether a source may be given to the engine at
+// all, the kinds the engine may open by itself for what plays (the source's own, and a subtitle
+// file's), what the door kept the current source from, and the watch over what the engine holds
+// while the source opens and plays. Main thread.
+class PlayerSourceGuard final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PlayerSourceGuard)
+
+public:
+    explicit PlayerSourceGuard(QObject *parent = nullptr);
+    ~PlayerSourceGuard() override;
+
+    // False, with the reason said on standard error, for a source that must not be opened
+    // (quorin::sourceRefusal).
+    static bool mayOpen(const QString &mrl, SourceOrigin origin);
+    // The engine is about to be given `mrl`: its kind is admitted for as long as it plays, a
+    // subtitle file's no longer, and what the door refuses counts from now.
+    void admit(const QString &mrl);
+    // A subtitle file is added to what plays.
+    void admitSubtitleFile();
+
+    // A source from `origin` begins; `sourceOpen` tells whether it is still opening or playing.
+    void watch(const QString &mrl, SourceOrigin origin, std::function<bool()> sourceOpen);
+    void endWatch();
+    bool isWatching() const { return m_descriptorWatch.isWatching(); }
+
+    // The current source `playingMrl` failed: when the door kept it from opening what it led to,
+    // says why on standard error and keeps it for doorRefusal(). True then.
+    bool noteDoorRefusal(const QString &playingMrl);
+    // Why the current source failed when the door kept it from opening what it led to, or empty.
+    QString doorRefusal() const { return m_doorRefusal; }
+    // The door kept the current source from something since it began.
+    bool doorRefusedSinceStart() const;
+
+Q_SIGNALS:
+    // The watch saw the engine hold what the source may not ("the device /dev/zero").
+    void forbiddenOpened(const QString &what);
+
+private:
+    // The kinds the engine may open for what plays: the source's own, and a subtitle file's.
+    EngineDoor::Admission m_admission;
+    EngineDoor::Admission m_subtitleAdmission;
+    // The door's count of refusals when the current media began, and what it refused since.
+    unsigned long long m_doorRefusalsAtStart = 0;
+    QString m_doorRefusal;
+    EngineDescriptorWatch m_descriptorWatch;
+};
+
+} // namespace quorin

@@ -1,10 +1,9 @@
 #include "engine/FmxPasLibVlcPlayer.h"
 
 #include "engine/MsTimeToStr.h"
-#include "engine/OpenGlRendererProbe.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/PlayerCommandLane.h"
-#include "engine/VideoOutputChoice.h"
+#include "engine/PlayerVideoOutput.h"
 #include "engine/WebPageFallback.h"
 #include "engine/guard/EngineDescriptorWatch.h"
 #include "engine/guard/PlayerSourceGuard.h"
@@ -52,17 +51,7 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     setAcceptDrops(true);
     for (const QString &option : standardPlayerOptions())
         m_vlc.AddOption(option);
-#if defined(Q_OS_LINUX)
-    // The renderer is read while the window is being built; the engine starts on the first play.
-    if (const auto chosen = quorin::videoOutputOverride(qEnvironmentVariable("QUORIN_VOUT")))
-        addVideoOutputOptions(*chosen);
-    else if (!quorin::hasGpuDevice())
-        // Without a GPU device OpenGL can only be drawn on the CPU: no need to load a whole OpenGL
-        // driver (tens of MB that would stay in the process) to learn that.
-        addVideoOutputOptions(quorin::VideoOutput::NoOpenGl);
-    else
-        m_rendererProbe = std::make_unique<quorin::OpenGlRendererProbe>();
-#endif
+    m_videoOutput = std::make_unique<quorin::PlayerVideoOutput>(m_vlc);
 
     m_lane = std::make_unique<quorin::PlayerCommandLane>();
     m_resolveTimer.setInterval(resolvePollMs);
@@ -97,26 +86,7 @@ QStringList TFmxPasLibVlcPlayer::standardPlayerOptions()
 
 QStringList TFmxPasLibVlcPlayer::videoOutputOptions(quorin::VideoOutput output)
 {
-    if (output == quorin::VideoOutput::EngineDefault)
-        return {};
-    // Without a GPU the OpenGL output costs several times the CPU of the X11 outputs, and its
-    // software driver has crashed under a virtual X server. (Embedding in a window resets the
-    // player's own choice of output, so the output is steered by taking OpenGL away.)
-    return {QStringLiteral("--gl=none"), QStringLiteral("--gles2=none")};
-}
-
-void TFmxPasLibVlcPlayer::addVideoOutputOptions(quorin::VideoOutput output)
-{
-    for (const QString &option : videoOutputOptions(output))
-        m_vlc.AddOption(option);
-}
-
-void TFmxPasLibVlcPlayer::applyProbedVideoOutput()
-{
-    if (!m_rendererProbe)
-        return;
-    addVideoOutputOptions(quorin::chooseVideoOutput({}, m_rendererProbe->renderer()));
-    m_rendererProbe.reset();
+    return quorin::PlayerVideoOutput::videoOutputOptions(output);
 }
 
 bool TFmxPasLibVlcPlayer::isYoutubeAddress(const QString &mrl)
@@ -134,53 +104,11 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
 {
     if (m_player)
         return true;
-    applyProbedVideoOutput();
-    quorin::startup::mark("video output chosen");
-    libvlc_instance_t *instance = m_vlc.Handle();
-    if (!instance)
-        return false;
-    quorin::startup::mark("engine instance made");
-    m_player.reset(libvlc_media_player_new(instance));
+    m_player = m_videoOutput->makePlayer(*this);
     if (!m_player)
         return false;
-    quorin::startup::mark("engine player made");
-    watchStartInTimeline();
-    libvlc_video_set_mouse_input(m_player.get(), 0);
-    libvlc_video_set_key_input(m_player.get(), 0);
-#if defined(Q_OS_WIN)
-    libvlc_media_player_set_hwnd(m_player.get(), reinterpret_cast<void *>(winId()));
-#elif defined(Q_OS_MACOS)
-    libvlc_media_player_set_nsobject(m_player.get(), reinterpret_cast<void *>(winId()));
-#else
-    libvlc_media_player_set_xwindow(m_player.get(), static_cast<uint32_t>(winId()));
-#endif
     Q_EMIT enginePlayerCreated();
     return true;
-}
-
-void TFmxPasLibVlcPlayer::watchStartInTimeline()
-{
-    if (!quorin::startup::enabled())
-        return;
-    // Only for the start's timeline: what the engine reports of the first media, once each.
-    static std::atomic<int> reported{0};
-    const auto onEvent = [](const libvlc_event_t *event, void *) {
-        const auto once = [](int bit, const char *what) {
-            if (!(reported.fetch_or(bit) & bit))
-                quorin::startup::mark(what);
-        };
-        switch (event->type) {
-        case libvlc_MediaPlayerOpening: once(1, "engine: opening"); break;
-        case libvlc_MediaPlayerVout: once(2, "engine: video output made"); break;
-        case libvlc_MediaPlayerPlaying: once(4, "engine: playing"); break;
-        case libvlc_MediaPlayerTimeChanged: once(8, "engine: first time report"); break;
-        default: break;
-        }
-    };
-    libvlc_event_manager_t *events = libvlc_media_player_event_manager(m_player.get());
-    for (const libvlc_event_type_t type : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerPlaying,
-             libvlc_MediaPlayerTimeChanged})
-        libvlc_event_attach(events, type, onEvent, nullptr);
 }
 
 void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions)

@@ -16,9 +16,9 @@
 #include <memory>
 
 namespace quorin {
-class OpenGlRendererProbe;
 class PlayerCommandLane;
 class PlayerSourceGuard;
+class PlayerVideoOutput;
 enum class VideoOutput;
 class WebPageFallback;
 struct WebStream;
@@ -196,10 +196,6 @@ protected:
 
 private:
     bool ensurePlayer();
-    void watchStartInTimeline();
-    void addVideoOutputOptions(quorin::VideoOutput output);
-    // Adds the options for the probed renderer once, before the engine starts.
-    void applyProbedVideoOutput();
     void startMedia(
         const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions = {});
     // False, with the player stopped and the reason said, for a source that must not be opened.
@@ -233,7 +229,7 @@ private:
     int screenHeight() const;
 
     TPasLibVlc m_vlc;
-    std::unique_ptr<quorin::OpenGlRendererProbe> m_rendererProbe;
+    std::unique_ptr<quorin::PlayerVideoOutput> m_videoOutput;
     quorin::LibVlcPlayerPtr m_player;
     std::unique_ptr<quorin::PlayerCommandLane> m_lane;
 

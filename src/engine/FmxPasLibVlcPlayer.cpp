@@ -2,7 +2,7 @@
 
 #include "engine/MsTimeToStr.h"
 #include "engine/PasLibVlcMedia.h"
-#include "engine/PlayerCommandLane.h"
+#include "engine/PlayerMediaSwitch.h"
 #include "engine/PlayerVideoOutput.h"
 #include "engine/WebPageFallback.h"
 #include "engine/guard/EngineDescriptorWatch.h"
@@ -53,7 +53,7 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
         m_vlc.AddOption(option);
     m_videoOutput = std::make_unique<quorin::PlayerVideoOutput>(m_vlc);
 
-    m_lane = std::make_unique<quorin::PlayerCommandLane>();
+    m_mediaSwitch = std::make_unique<quorin::PlayerMediaSwitch>();
     m_resolveTimer.setInterval(resolvePollMs);
     connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
     m_webFallback = std::make_unique<quorin::WebPageFallback>();
@@ -70,12 +70,11 @@ TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
     // yt-dlp ends with the control.
     m_webFallback.reset();
     EventsDisable();
-    m_lane->waitUntilIdle();
+    m_mediaSwitch->waitUntilIdle();
     // The native window must outlive the engine's stop: it tears down the video output drawing in it.
     if (m_player)
         libvlc_media_player_stop(m_player.get());
     m_player.reset();
-    m_media.reset();
 }
 
 QStringList TFmxPasLibVlcPlayer::standardPlayerOptions()
@@ -133,7 +132,6 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         for (const QString &option : mediaOptions)
             libvlc_media_add_option(next.get(), option.toUtf8().constData());
     }
-    m_media = quorin::retainMedia(next.get());
     if (next)
         EventsEnable();
     // What is open before the engine is told is the window's own.
@@ -146,48 +144,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
     } else {
         m_sourceGuard->endWatch();
     }
-    libvlc_media_player_t *const player = m_player.get();
-    // Replacing the media joins the previous input, so its reports are over when the number changes.
-    const auto replace = [player, next, number = ++m_mediaNumber, engineNumber = m_engineMediaNumber] {
-        if (next) {
-            libvlc_media_player_set_media(player, next.get());
-            engineNumber->store(number);
-            libvlc_media_player_play(player);
-            quorin::startup::mark("engine told to play");
-        } else {
-            // The engine's input thread crashes on an empty location; an empty name plays nothing.
-            libvlc_media_player_stop(player);
-            libvlc_media_player_set_media(player, nullptr);
-            engineNumber->store(number);
-        }
-    };
-    // Replacing open media waits until the engine has taken down its input and outputs, which can
-    // take a good part of a second: that happens on the lane while the window goes on.
-    if (m_lane->isBusy() || hasOpenInput())
-        m_lane->post(replace);
-    else
-        replace();
-}
-
-bool TFmxPasLibVlcPlayer::hasOpenInput() const
-{
-    switch (libvlc_media_player_get_state(m_player.get())) {
-    case libvlc_Opening:
-    case libvlc_Buffering:
-    case libvlc_Playing:
-    case libvlc_Paused:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TFmxPasLibVlcPlayer::afterSwitch(std::function<void()> command)
-{
-    if (m_lane->isBusy())
-        m_lane->post(std::move(command));
-    else
-        command();
+    m_mediaSwitch->replace(m_player.get(), std::move(next));
 }
 
 void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId,
@@ -229,7 +186,7 @@ void TFmxPasLibVlcPlayer::stopForSafety(const QString &why)
     if (!m_player)
         return;
     // The engine reports the stop, which the window takes as any other (the screen may sleep).
-    afterSwitch([player = m_player.get()] { libvlc_media_player_stop(player); });
+    m_mediaSwitch->afterSwitch([player = m_player.get()] { libvlc_media_player_stop(player); });
 }
 
 bool TFmxPasLibVlcPlayer::IsWatchingDescriptors() const
@@ -311,9 +268,9 @@ bool TFmxPasLibVlcPlayer::playFirstEntry()
 QString TFmxPasLibVlcPlayer::firstPlayableSubItem(bool *refused)
 {
     *refused = false;
-    if (!m_media)
+    if (!m_mediaSwitch->media())
         return {};
-    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_media.get()));
+    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_mediaSwitch->media()));
     if (!items)
         return {};
     QString mrl;
@@ -339,9 +296,9 @@ QString TFmxPasLibVlcPlayer::firstPlayableSubItem(bool *refused)
 
 bool TFmxPasLibVlcPlayer::currentMediaHasSubItems() const
 {
-    if (!m_media)
+    if (!m_mediaSwitch->media())
         return false;
-    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_media.get()));
+    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_mediaSwitch->media()));
     if (!items)
         return false;
     libvlc_media_list_lock(items.get());
@@ -352,10 +309,10 @@ bool TFmxPasLibVlcPlayer::currentMediaHasSubItems() const
 
 bool TFmxPasLibVlcPlayer::currentMediaHasTracks() const
 {
-    if (!m_media)
+    if (!m_mediaSwitch->media())
         return false;
     libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    const unsigned count = libvlc_media_tracks_get(m_mediaSwitch->media(), &tracks);
     if (tracks)
         libvlc_media_tracks_release(tracks, count);
     return count > 0;
@@ -394,27 +351,27 @@ TFmxPasLibVlcPlayerState TFmxPasLibVlcPlayer::GetState() const
     if (!m_player)
         return plvPlayer_NothingSpecial;
     // The new media opens once the old one is down.
-    if (m_lane->isBusy())
+    if (m_mediaSwitch->isBusy())
         return plvPlayer_Opening;
     return static_cast<TFmxPasLibVlcPlayerState>(libvlc_media_player_get_state(m_player.get()));
 }
 
 qint64 TFmxPasLibVlcPlayer::GetVideoPosInMs() const
 {
-    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_time(m_player.get()) : 0;
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_media_player_get_time(m_player.get()) : 0;
 }
 
 void TFmxPasLibVlcPlayer::SetVideoPosInMs(qint64 newPos)
 {
     if (!m_player)
         return;
-    afterSwitch([player = m_player.get(), newPos] { libvlc_media_player_set_time(player, newPos); });
+    m_mediaSwitch->afterSwitch([player = m_player.get(), newPos] { libvlc_media_player_set_time(player, newPos); });
     Q_EMIT seekRequested(newPos);
 }
 
 float TFmxPasLibVlcPlayer::GetVideoPosInPercent() const
 {
-    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_position(m_player.get()) * 100.0f : 0.0f;
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_media_player_get_position(m_player.get()) * 100.0f : 0.0f;
 }
 
 void TFmxPasLibVlcPlayer::SetVideoPosInPercent(float newPos)
@@ -422,13 +379,14 @@ void TFmxPasLibVlcPlayer::SetVideoPosInPercent(float newPos)
     if (!m_player)
         return;
     const auto position = static_cast<float>(static_cast<double>(newPos) / 100.0);
-    afterSwitch([player = m_player.get(), position] { libvlc_media_player_set_position(player, position); });
+    m_mediaSwitch->afterSwitch(
+        [player = m_player.get(), position] { libvlc_media_player_set_position(player, position); });
     Q_EMIT seekRequested(std::llround(double(position) * double(GetVideoLenInMs())));
 }
 
 qint64 TFmxPasLibVlcPlayer::GetVideoLenInMs() const
 {
-    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_length(m_player.get()) : 0;
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_media_player_get_length(m_player.get()) : 0;
 }
 
 QString TFmxPasLibVlcPlayer::GetVideoPosStr(const QString &fmt) const
@@ -453,7 +411,7 @@ void TFmxPasLibVlcPlayer::SetPlayRate(int rate)
     if (!m_player || rate < 1 || rate > 1000)
         return;
     const float factor = static_cast<float>(rate) / 100.0f;
-    afterSwitch([player = m_player.get(), factor] { libvlc_media_player_set_rate(player, factor); });
+    m_mediaSwitch->afterSwitch([player = m_player.get(), factor] { libvlc_media_player_set_rate(player, factor); });
 }
 
 int TFmxPasLibVlcPlayer::GetAudioVolume() const
@@ -502,39 +460,39 @@ void TFmxPasLibVlcPlayer::SetAudioMute(bool mute)
 
 QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::AudioTracks() const
 {
-    return m_lane->isBusy() ? QList<quorin::EngineTrack>() : quorin::audioTracks(m_player.get());
+    return m_mediaSwitch->isBusy() ? QList<quorin::EngineTrack>() : quorin::audioTracks(m_player.get());
 }
 
 int TFmxPasLibVlcPlayer::GetAudioTrack() const
 {
-    return m_player && !m_lane->isBusy() ? libvlc_audio_get_track(m_player.get()) : quorin::noTrack;
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_audio_get_track(m_player.get()) : quorin::noTrack;
 }
 
 void TFmxPasLibVlcPlayer::SetAudioTrack(int id)
 {
     if (m_player)
-        afterSwitch([player = m_player.get(), id] { libvlc_audio_set_track(player, id); });
+        m_mediaSwitch->afterSwitch([player = m_player.get(), id] { libvlc_audio_set_track(player, id); });
 }
 
 QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::SubtitleTracks() const
 {
-    return m_lane->isBusy() ? QList<quorin::EngineTrack>() : quorin::subtitleTracks(m_player.get());
+    return m_mediaSwitch->isBusy() ? QList<quorin::EngineTrack>() : quorin::subtitleTracks(m_player.get());
 }
 
 int TFmxPasLibVlcPlayer::GetSubtitle() const
 {
-    return m_player && !m_lane->isBusy() ? libvlc_video_get_spu(m_player.get()) : quorin::noTrack;
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_video_get_spu(m_player.get()) : quorin::noTrack;
 }
 
 void TFmxPasLibVlcPlayer::SetSubtitle(int id)
 {
     if (m_player)
-        afterSwitch([player = m_player.get(), id] { libvlc_video_set_spu(player, id); });
+        m_mediaSwitch->afterSwitch([player = m_player.get(), id] { libvlc_video_set_spu(player, id); });
 }
 
 bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
 {
-    if (!m_player || !m_media || m_lane->isBusy() || path.isEmpty())
+    if (!m_player || !m_mediaSwitch->media() || m_mediaSwitch->isBusy() || path.isEmpty())
         return false;
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
     m_sourceGuard->admitSubtitleFile();
@@ -544,7 +502,7 @@ bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
 QList<quorin::EngineChapter> TFmxPasLibVlcPlayer::Chapters() const
 {
     QList<quorin::EngineChapter> chapters;
-    if (!m_player || m_lane->isBusy())
+    if (!m_player || m_mediaSwitch->isBusy())
         return chapters;
     libvlc_chapter_description_t **descriptions = nullptr;
     const int count = libvlc_media_player_get_full_chapter_descriptions(m_player.get(), -1, &descriptions);
@@ -559,12 +517,12 @@ QList<quorin::EngineChapter> TFmxPasLibVlcPlayer::Chapters() const
 
 int TFmxPasLibVlcPlayer::GetChapter() const
 {
-    return m_player && !m_lane->isBusy() ? libvlc_media_player_get_chapter(m_player.get()) : -1;
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_media_player_get_chapter(m_player.get()) : -1;
 }
 
 void TFmxPasLibVlcPlayer::SetChapter(int index)
 {
-    if (m_player && !m_lane->isBusy())
+    if (m_player && !m_mediaSwitch->isBusy())
         libvlc_media_player_set_chapter(m_player.get(), index);
 }
 
@@ -578,10 +536,10 @@ bool TFmxPasLibVlcPlayer::TakeSnapshot(const QString &path)
 quorin::VideoShape TFmxPasLibVlcPlayer::GetVideoShape() const
 {
     quorin::VideoShape shape;
-    if (!m_media || m_lane->isBusy())
+    if (!m_mediaSwitch->media() || m_mediaSwitch->isBusy())
         return shape;
     libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    const unsigned count = libvlc_media_tracks_get(m_mediaSwitch->media(), &tracks);
     for (unsigned i = 0; i < count; ++i) {
         if (tracks[i]->i_type != libvlc_track_video || !tracks[i]->video)
             continue;
@@ -600,14 +558,14 @@ quorin::VideoShape TFmxPasLibVlcPlayer::GetVideoShape() const
 bool TFmxPasLibVlcPlayer::HasVideo() const
 {
     // The engine counts its "disable" entry too: one video track makes 2.
-    return m_player && !m_lane->isBusy() && libvlc_video_get_track_count(m_player.get()) > 0;
+    return m_player && !m_mediaSwitch->isBusy() && libvlc_video_get_track_count(m_player.get()) > 0;
 }
 
 QString TFmxPasLibVlcPlayer::MediaMeta(libvlc_meta_t meta) const
 {
-    if (!m_media || m_lane->isBusy())
+    if (!m_mediaSwitch->media() || m_mediaSwitch->isBusy())
         return {};
-    char *value = libvlc_media_get_meta(m_media.get(), meta);
+    char *value = libvlc_media_get_meta(m_mediaSwitch->media(), meta);
     const QString text = QString::fromUtf8(value);
     libvlc_free(value);
     return text;
@@ -658,7 +616,7 @@ void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
         trackId = event->u.media_player_es_changed.i_id;
     }
     // Dropped when the control is gone first.
-    quorin::forceQueueStep(player, [player, type, detail, trackId, media = player->m_engineMediaNumber->load()] {
+    quorin::forceQueueStep(player, [player, type, detail, trackId, media = player->m_mediaSwitch->engineNumber()] {
         player->reportEngineEvent(type, detail, trackId, media);
     });
 }
@@ -669,7 +627,7 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
     // first entry was started, a film's end after the next was asked for. What plays now goes on:
     // such an end says so, and such an error is not this media's. Its playing or its tracks say
     // nothing of whether the new media played.
-    const bool replaced = media != m_mediaNumber;
+    const bool replaced = media != m_mediaSwitch->number();
     if (replaced && type == libvlc_MediaPlayerEndReached) {
         Q_EMIT mediaPlayerEndReached(true);
         return;

@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace quorin {
-class PlayerCommandLane;
+class PlayerMediaSwitch;
 class PlayerSourceGuard;
 class PlayerVideoOutput;
 enum class VideoOutput;
@@ -202,9 +202,6 @@ private:
     bool mayOpen(const QString &mrl, quorin::SourceOrigin origin);
     // Main thread: stops the engine player, whatever state it is in (the window hears Stopped).
     void stopForSafety(const QString &why);
-    bool hasOpenInput() const;
-    // Runs `command` at once, or after a media replacement in progress.
-    void afterSwitch(std::function<void()> command);
     void cancelResolve();
     void pollResolve();
     bool currentMediaHasSubItems() const;
@@ -231,15 +228,7 @@ private:
     TPasLibVlc m_vlc;
     std::unique_ptr<quorin::PlayerVideoOutput> m_videoOutput;
     quorin::LibVlcPlayerPtr m_player;
-    std::unique_ptr<quorin::PlayerCommandLane> m_lane;
-
-    // Main thread only: the media last asked for; an end tells by it whether it resolved.
-    quorin::LibVlcMediaPtr m_media;
-    // Each media asked for gets the next number. The engine's holds the number of the media the
-    // engine was given last: set once the previous media's input is gone, so that every report of
-    // that input carries the number before.
-    quint64 m_mediaNumber = 0;
-    std::shared_ptr<std::atomic<quint64>> m_engineMediaNumber = std::make_shared<std::atomic<quint64>>(0);
+    std::unique_ptr<quorin::PlayerMediaSwitch> m_mediaSwitch;
 
     libvlc_event_manager_t *m_eventManager = nullptr;
 

@@ -1,0 +1,73 @@
+#include "engine/PlayerMediaSwitch.h"
+
+#include "engine/PlayerCommandLane.h"
+#include "platform/StartTimeline.h"
+
+#include <utility>
+
+namespace quorin {
+
+PlayerMediaSwitch::PlayerMediaSwitch()
+    : m_lane(std::make_unique<PlayerCommandLane>())
+{
+}
+
+PlayerMediaSwitch::~PlayerMediaSwitch() = default;
+
+void PlayerMediaSwitch::replace(libvlc_media_player_t *player, std::shared_ptr<libvlc_media_t> next)
+{
+    m_media = quorin::retainMedia(next.get());
+    // Replacing the media joins the previous input, so its reports are over when the number changes.
+    const auto replace = [player, next, number = ++m_mediaNumber, engineNumber = m_engineMediaNumber] {
+        if (next) {
+            libvlc_media_player_set_media(player, next.get());
+            engineNumber->store(number);
+            libvlc_media_player_play(player);
+            quorin::startup::mark("engine told to play");
+        } else {
+            // The engine's input thread crashes on an empty location; an empty name plays nothing.
+            libvlc_media_player_stop(player);
+            libvlc_media_player_set_media(player, nullptr);
+            engineNumber->store(number);
+        }
+    };
+    // Replacing open media waits until the engine has taken down its input and outputs, which can
+    // take a good part of a second: that happens on the lane while the window goes on.
+    if (m_lane->isBusy() || hasOpenInput(player))
+        m_lane->post(replace);
+    else
+        replace();
+}
+
+bool PlayerMediaSwitch::hasOpenInput(libvlc_media_player_t *player)
+{
+    switch (libvlc_media_player_get_state(player)) {
+    case libvlc_Opening:
+    case libvlc_Buffering:
+    case libvlc_Playing:
+    case libvlc_Paused:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PlayerMediaSwitch::afterSwitch(std::function<void()> command)
+{
+    if (m_lane->isBusy())
+        m_lane->post(std::move(command));
+    else
+        command();
+}
+
+bool PlayerMediaSwitch::isBusy() const
+{
+    return m_lane->isBusy();
+}
+
+void PlayerMediaSwitch::waitUntilIdle()
+{
+    m_lane->waitUntilIdle();
+}
+
+} // namespace quorin

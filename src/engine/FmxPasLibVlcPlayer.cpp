@@ -3,6 +3,7 @@
 #include "engine/MsTimeToStr.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/PlayerMediaSwitch.h"
+#include "engine/PlayerQueries.h"
 #include "engine/PlayerVideoOutput.h"
 #include "engine/WebPageFallback.h"
 #include "engine/guard/EngineDescriptorWatch.h"
@@ -294,30 +295,6 @@ QString TFmxPasLibVlcPlayer::firstPlayableSubItem(bool *refused)
     return mrl;
 }
 
-bool TFmxPasLibVlcPlayer::currentMediaHasSubItems() const
-{
-    if (!m_mediaSwitch->media())
-        return false;
-    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_mediaSwitch->media()));
-    if (!items)
-        return false;
-    libvlc_media_list_lock(items.get());
-    const int count = libvlc_media_list_count(items.get());
-    libvlc_media_list_unlock(items.get());
-    return count > 0;
-}
-
-bool TFmxPasLibVlcPlayer::currentMediaHasTracks() const
-{
-    if (!m_mediaSwitch->media())
-        return false;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_mediaSwitch->media(), &tracks);
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
-    return count > 0;
-}
-
 void TFmxPasLibVlcPlayer::Stop(int stopTimeOut, bool pausedToo)
 {
     cancelResolve();
@@ -501,18 +478,9 @@ bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
 
 QList<quorin::EngineChapter> TFmxPasLibVlcPlayer::Chapters() const
 {
-    QList<quorin::EngineChapter> chapters;
     if (!m_player || m_mediaSwitch->isBusy())
-        return chapters;
-    libvlc_chapter_description_t **descriptions = nullptr;
-    const int count = libvlc_media_player_get_full_chapter_descriptions(m_player.get(), -1, &descriptions);
-    for (int i = 0; i < count && i < maxChapters && descriptions; ++i) {
-        chapters.append({descriptions[i]->i_time_offset, descriptions[i]->i_duration,
-            QString::fromUtf8(descriptions[i]->psz_name ? descriptions[i]->psz_name : "").trimmed()});
-    }
-    if (descriptions)
-        libvlc_chapter_descriptions_release(descriptions, unsigned(std::max(count, 0)));
-    return chapters;
+        return {};
+    return quorin::playerChapters(m_player.get(), maxChapters);
 }
 
 int TFmxPasLibVlcPlayer::GetChapter() const
@@ -535,24 +503,9 @@ bool TFmxPasLibVlcPlayer::TakeSnapshot(const QString &path)
 
 quorin::VideoShape TFmxPasLibVlcPlayer::GetVideoShape() const
 {
-    quorin::VideoShape shape;
-    if (!m_mediaSwitch->media() || m_mediaSwitch->isBusy())
-        return shape;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_mediaSwitch->media(), &tracks);
-    for (unsigned i = 0; i < count; ++i) {
-        if (tracks[i]->i_type != libvlc_track_video || !tracks[i]->video)
-            continue;
-        const libvlc_video_track_t *video = tracks[i]->video;
-        if (video->i_sar_num > 0 && video->i_sar_den > 0)
-            shape = {video->i_sar_num, video->i_sar_den, int(video->i_orientation)};
-        else
-            shape.orientation = int(video->i_orientation);
-        break;
-    }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
-    return shape;
+    if (m_mediaSwitch->isBusy())
+        return {};
+    return quorin::mediaVideoShape(m_mediaSwitch->media());
 }
 
 bool TFmxPasLibVlcPlayer::HasVideo() const
@@ -563,12 +516,9 @@ bool TFmxPasLibVlcPlayer::HasVideo() const
 
 QString TFmxPasLibVlcPlayer::MediaMeta(libvlc_meta_t meta) const
 {
-    if (!m_mediaSwitch->media() || m_mediaSwitch->isBusy())
+    if (m_mediaSwitch->isBusy())
         return {};
-    char *value = libvlc_media_get_meta(m_mediaSwitch->media(), meta);
-    const QString text = QString::fromUtf8(value);
-    libvlc_free(value);
-    return text;
+    return quorin::mediaMeta(m_mediaSwitch->media(), meta);
 }
 
 void TFmxPasLibVlcPlayer::EventsEnable()
@@ -643,7 +593,7 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         break;
     case libvlc_MediaPlayerEndReached:
         // Answered here, where the current media is kept, before any receiver hears of the end.
-        if (currentMediaHasSubItems()) {
+        if (quorin::mediaHasSubItems(m_mediaSwitch->media())) {
             Q_EMIT mediaPlayerEndReached(true);
             // A playlist opened as a file (a local .m3u) is not polled as an address is: its end
             // starts its first entry.
@@ -704,7 +654,8 @@ bool TFmxPasLibVlcPlayer::handOnToWebResolver()
     const TFmxPasLibVlcPlayerState state = GetState();
     if (state != plvPlayer_Ended && state != plvPlayer_Error)
         return false;
-    if (currentMediaHasSubItems() || currentMediaHasTracks())
+    libvlc_media_t *const media = m_mediaSwitch->media();
+    if (quorin::mediaHasSubItems(media) || quorin::mediaHasTracks(media))
         return false;
     // Kept from where it led, the address failed for that: no page for yt-dlp to look into.
     if (m_sourceGuard->doorRefusedSinceStart())

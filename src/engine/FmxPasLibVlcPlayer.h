@@ -204,9 +204,6 @@ private:
     void stopForSafety(const QString &why);
     void cancelResolve();
     void pollResolve();
-    bool currentMediaHasSubItems() const;
-    // The engine found a picture or sound track in the current media: something of it played.
-    bool currentMediaHasTracks() const;
     // The first of the current media's first maxEntries sub-items that may be opened from outside;
     // empty, with `refused` set, when there are some and none may.
     QString firstPlayableSubItem(bool *refused);

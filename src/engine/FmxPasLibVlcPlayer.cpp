@@ -2,6 +2,7 @@
 
 #include "engine/MsTimeToStr.h"
 #include "engine/PasLibVlcMedia.h"
+#include "engine/PlayerEventHop.h"
 #include "engine/PlayerMediaSwitch.h"
 #include "engine/PlayerQueries.h"
 #include "engine/PlayerVideoOutput.h"
@@ -25,21 +26,6 @@ namespace {
 
 constexpr int resolvePollMs = 20;
 
-const libvlc_event_type_t engineEvents[] = {
-    libvlc_MediaPlayerOpening,
-    libvlc_MediaPlayerLengthChanged,
-    libvlc_MediaPlayerEndReached,
-    libvlc_MediaPlayerPlaying,
-    libvlc_MediaPlayerPaused,
-    libvlc_MediaPlayerStopped,
-    libvlc_MediaPlayerEncounteredError,
-    libvlc_MediaPlayerESAdded,
-    libvlc_MediaPlayerESDeleted,
-    libvlc_MediaPlayerESSelected,
-    libvlc_MediaPlayerChapterChanged,
-    libvlc_MediaPlayerSnapshotTaken,
-};
-
 } // namespace
 
 TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
@@ -55,6 +41,9 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     m_videoOutput = std::make_unique<quorin::PlayerVideoOutput>(m_vlc);
 
     m_mediaSwitch = std::make_unique<quorin::PlayerMediaSwitch>();
+    m_eventHop = std::make_unique<quorin::PlayerEventHop>(
+        this, [switcher = m_mediaSwitch.get()] { return switcher->engineNumber(); },
+        [this](const quorin::EngineReport &report) { reportEngineEvent(report); });
     m_resolveTimer.setInterval(resolvePollMs);
     connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
     m_webFallback = std::make_unique<quorin::WebPageFallback>();
@@ -523,61 +512,23 @@ QString TFmxPasLibVlcPlayer::MediaMeta(libvlc_meta_t meta) const
 
 void TFmxPasLibVlcPlayer::EventsEnable()
 {
-    EventsDisable();
-    if (!m_player)
-        return;
-    m_eventManager = libvlc_media_player_event_manager(m_player.get());
-    if (!m_eventManager)
-        return;
-    for (const libvlc_event_type_t type : engineEvents)
-        libvlc_event_attach(m_eventManager, type, &TFmxPasLibVlcPlayer::onEngineEvent, this);
+    m_eventHop->enable(m_player.get());
 }
 
 void TFmxPasLibVlcPlayer::EventsDisable()
 {
-    if (!m_eventManager)
-        return;
-    // Detaching waits for a callback that is running, so no event reaches us after this returns.
-    for (const libvlc_event_type_t type : engineEvents)
-        libvlc_event_detach(m_eventManager, type, &TFmxPasLibVlcPlayer::onEngineEvent, this);
-    m_eventManager = nullptr;
+    m_eventHop->disable();
 }
 
-void TFmxPasLibVlcPlayer::onEngineEvent(const libvlc_event_t *event, void *self)
+void TFmxPasLibVlcPlayer::reportEngineEvent(const quorin::EngineReport &report)
 {
-    // Engine thread: copy what the event carries and make the one hop to the main thread here, at
-    // the source, so that every signal of the control arrives there. Nothing else happens here:
-    // no engine call on the player, no lock, no widget.
-    auto *player = static_cast<TFmxPasLibVlcPlayer *>(self);
-    const libvlc_event_type_t type = event->type;
-    qint64 detail = 0;
-    int trackId = 0;
-    if (type == libvlc_MediaPlayerSnapshotTaken) {
-        const QString file = QString::fromLocal8Bit(event->u.media_player_snapshot_taken.psz_filename);
-        quorin::forceQueueStep(player, [player, file] { Q_EMIT player->snapshotTaken(file); });
-        return;
-    }
-    if (type == libvlc_MediaPlayerChapterChanged)
-        detail = event->u.media_player_chapter_changed.new_chapter;
-    if (type == libvlc_MediaPlayerLengthChanged) {
-        detail = event->u.media_player_length_changed.new_length;
-    } else if (type == libvlc_MediaPlayerESAdded) {
-        detail = event->u.media_player_es_changed.i_type;
-        trackId = event->u.media_player_es_changed.i_id;
-    }
-    // Dropped when the control is gone first.
-    quorin::forceQueueStep(player, [player, type, detail, trackId, media = player->m_mediaSwitch->engineNumber()] {
-        player->reportEngineEvent(type, detail, trackId, media);
-    });
-}
-
-void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId, quint64 media)
-{
+    const int type = report.type;
+    const qint64 detail = report.detail;
     // A report can arrive after the media it is about was replaced: a playlist's end after its
     // first entry was started, a film's end after the next was asked for. What plays now goes on:
     // such an end says so, and such an error is not this media's. Its playing or its tracks say
     // nothing of whether the new media played.
-    const bool replaced = media != m_mediaSwitch->number();
+    const bool replaced = report.media != m_mediaSwitch->number();
     if (replaced && type == libvlc_MediaPlayerEndReached) {
         Q_EMIT mediaPlayerEndReached(true);
         return;
@@ -624,7 +575,7 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         if ((detail == libvlc_track_audio || detail == libvlc_track_video) && !replaced)
             m_streamSinceStart = true;
         if (detail == libvlc_track_text)
-            Q_EMIT subtitleTrackAdded(trackId);
+            Q_EMIT subtitleTrackAdded(report.trackId);
         Q_EMIT mediaPlayerTracksChanged();
         break;
     case libvlc_MediaPlayerESDeleted:
@@ -633,6 +584,9 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(int type, qint64 detail, int trackId
         break;
     case libvlc_MediaPlayerChapterChanged:
         Q_EMIT chapterChanged(int(detail));
+        break;
+    case libvlc_MediaPlayerSnapshotTaken:
+        Q_EMIT snapshotTaken(report.snapshotFile);
         break;
     default:
         break;

@@ -16,10 +16,12 @@
 #include <memory>
 
 namespace quorin {
+class PlayerEventHop;
 class PlayerMediaSwitch;
 class PlayerSourceGuard;
 class PlayerVideoOutput;
 enum class VideoOutput;
+struct EngineReport;
 class WebPageFallback;
 struct WebStream;
 } // namespace quorin
@@ -210,11 +212,8 @@ private:
     // The current media resolved into sub-items: plays the first that may be played, or stops and
     // says why. False when it has none.
     bool playFirstEntry();
-    static void onEngineEvent(const libvlc_event_t *event, void *self);
-    // Main thread: emits the signal for an engine event (a libvlc_event_e).
-    // `detail`: the new length for a length change, the kind of track for a track added.
-    // `trackId` is the track of an ES event. `media` is the media the engine had when it reported.
-    void reportEngineEvent(int type, qint64 detail, int trackId, quint64 media);
+    // Main thread: emits the signal for an engine report.
+    void reportEngineEvent(const quorin::EngineReport &report);
     // The current source ended or failed: hands an address that never played to yt-dlp. True when
     // it went there (now or before).
     bool handOnToWebResolver();
@@ -227,7 +226,7 @@ private:
     quorin::LibVlcPlayerPtr m_player;
     std::unique_ptr<quorin::PlayerMediaSwitch> m_mediaSwitch;
 
-    libvlc_event_manager_t *m_eventManager = nullptr;
+    std::unique_ptr<quorin::PlayerEventHop> m_eventHop;
 
     QTimer m_resolveTimer;
     QElapsedTimer m_resolveClock;

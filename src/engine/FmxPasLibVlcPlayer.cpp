@@ -3,6 +3,7 @@
 #include "engine/MsTimeToStr.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/PlayerEventHop.h"
+#include "engine/PlayerHandOn.h"
 #include "engine/PlayerMediaSwitch.h"
 #include "engine/PlayerQueries.h"
 #include "engine/PlayerVideoOutput.h"
@@ -14,19 +15,10 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QScreen>
 #include <QThread>
 #include <QUrl>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
-
-namespace {
-
-constexpr int resolvePollMs = 20;
-
-} // namespace
 
 TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     : QWidget(parent)
@@ -44,10 +36,7 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     m_eventHop = std::make_unique<quorin::PlayerEventHop>(
         this, [switcher = m_mediaSwitch.get()] { return switcher->engineNumber(); },
         [this](const quorin::EngineReport &report) { reportEngineEvent(report); });
-    m_resolveTimer.setInterval(resolvePollMs);
-    connect(&m_resolveTimer, &QTimer::timeout, this, &TFmxPasLibVlcPlayer::pollResolve);
-    m_webFallback = std::make_unique<quorin::WebPageFallback>();
-    connect(m_webFallback.get(), &quorin::WebPageFallback::streamFound, this, &TFmxPasLibVlcPlayer::playWebStream);
+    m_handOn = std::make_unique<quorin::PlayerHandOn>(*this);
     m_sourceGuard = std::make_unique<quorin::PlayerSourceGuard>();
     connect(m_sourceGuard.get(), &quorin::PlayerSourceGuard::forbiddenOpened, this,
         [this](const QString &what) { stopForSafety(tr("it opened %1").arg(what)); });
@@ -55,10 +44,10 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
 
 TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
 {
-    cancelResolve();
+    m_handOn->cancelResolve();
     m_sourceGuard->endWatch();
     // yt-dlp ends with the control.
-    m_webFallback.reset();
+    m_handOn.reset();
     EventsDisable();
     m_mediaSwitch->waitUntilIdle();
     // The native window must outlive the engine's stop: it tears down the video output drawing in it.
@@ -102,14 +91,11 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
 
 void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions)
 {
-    cancelResolve();
-    m_followEntries = true;
+    m_handOn->mediaStarting();
     m_playingMrl = mrl;
     m_playingOptions = mediaOptions;
     m_playedSinceStart = false;
     m_streamSinceStart = false;
-    m_resolvedFrom.clear();
-    m_resolvedTitle.clear();
     if (!ensurePlayer())
         return;
     std::shared_ptr<libvlc_media_t> next;
@@ -142,15 +128,14 @@ void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, c
 {
     // The program never chooses an audio output, so there is nothing to wait for before one applies.
     Q_UNUSED(audioSetTimeOut)
-    if (!m_startingEntry)
-        m_playlistDepth = 0;
+    m_handOn->sourceGiven();
     if (!mayOpen(mrl, origin))
         return;
     if (isYoutubeAddress(mrl)) {
         PlayYoutube(mrl, audioOutput, audioOutputDeviceId, 1000, 10000, origin);
         return;
     }
-    m_webFallback->sourceStarted(mrl);
+    m_handOn->sourceStarted(mrl);
     startMedia(mrl, origin);
 }
 
@@ -169,9 +154,7 @@ void TFmxPasLibVlcPlayer::stopForSafety(const QString &why)
         qWarning("quorin: %s was stopped: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
             qUtf8Printable(why));
     }
-    cancelResolve();
-    m_followEntries = false;
-    m_webFallback->cancel();
+    m_handOn->stop();
     m_sourceGuard->endWatch();
     if (!m_player)
         return;
@@ -189,106 +172,45 @@ QString TFmxPasLibVlcPlayer::DoorRefusal() const
     return m_sourceGuard->doorRefusal();
 }
 
+bool TFmxPasLibVlcPlayer::IsResolving() const
+{
+    return m_handOn->isResolving();
+}
+
+bool TFmxPasLibVlcPlayer::IsResolvingWebStream() const
+{
+    return m_handOn->isResolvingWebStream();
+}
+
+QString TFmxPasLibVlcPlayer::ResolvedFrom() const
+{
+    return m_handOn->resolvedFrom();
+}
+
+QString TFmxPasLibVlcPlayer::ResolvedTitle() const
+{
+    return m_handOn->resolvedTitle();
+}
+
 void TFmxPasLibVlcPlayer::PlayYoutube(const QString &mrl, const QString &audioOutput,
     const QString &audioOutputDeviceId, int audioSetTimeOut, int youtubeTimeout, quorin::SourceOrigin origin)
 {
     Q_UNUSED(audioOutput)
     Q_UNUSED(audioOutputDeviceId)
     Q_UNUSED(audioSetTimeOut)
-    if (!m_startingEntry)
-        m_playlistDepth = 0;
+    m_handOn->sourceGiven();
     if (!mayOpen(mrl, origin))
         return;
-    m_webFallback->sourceStarted(mrl);
+    m_handOn->sourceStarted(mrl);
     startMedia(mrl, origin);
     if (!m_player)
         return;
-    m_resolveTimeout = youtubeTimeout;
-    m_resolveClock.start();
-    m_resolveTimer.start();
-}
-
-void TFmxPasLibVlcPlayer::cancelResolve()
-{
-    m_resolveTimer.stop();
-}
-
-void TFmxPasLibVlcPlayer::pollResolve()
-{
-    if (!m_player || m_resolveClock.elapsed() > m_resolveTimeout) {
-        cancelResolve();
-        return;
-    }
-    if (GetState() != plvPlayer_Ended)
-        return;
-    cancelResolve();
-    if (!playFirstEntry())
-        handOnToWebResolver();
-}
-
-bool TFmxPasLibVlcPlayer::playFirstEntry()
-{
-    bool refused = false;
-    const QString entry = firstPlayableSubItem(&refused);
-    QString why;
-    if (entry.isEmpty() && !refused)
-        return false;
-    if (entry.isEmpty())
-        why = tr("the playlist holds no entry that may be played");
-    else if (m_playlistDepth >= maxPlaylistDepth)
-        why = tr("the playlist leads through more than %1 playlists").arg(maxPlaylistDepth);
-    if (!why.isEmpty()) {
-        qWarning("quorin: %s is not played: %s", qUtf8Printable(quorin::sourceForLog(m_playingMrl)),
-            qUtf8Printable(why));
-        stopForSafety({});
-        Q_EMIT entriesRefused(why);
-        return true;
-    }
-    // A playlist's entries are someone else's, whoever gave the playlist.
-    const int depth = m_playlistDepth + 1;
-    m_startingEntry = true;
-    Play(entry, {}, {}, 1000, quorin::SourceOrigin::Outside);
-    m_startingEntry = false;
-    m_playlistDepth = depth;
-    if (m_playingMrl == entry)
-        Q_EMIT subItemStarted(entry);
-    return true;
-}
-
-QString TFmxPasLibVlcPlayer::firstPlayableSubItem(bool *refused)
-{
-    *refused = false;
-    if (!m_mediaSwitch->media())
-        return {};
-    const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(m_mediaSwitch->media()));
-    if (!items)
-        return {};
-    QString mrl;
-    libvlc_media_list_lock(items.get());
-    const int count = std::min(libvlc_media_list_count(items.get()), maxEntries);
-    for (int i = 0; i < count && mrl.isEmpty(); ++i) {
-        const quorin::LibVlcMediaPtr item(libvlc_media_list_item_at_index(items.get(), i));
-        char *text = item ? libvlc_media_get_mrl(item.get()) : nullptr;
-        if (!text)
-            continue;
-        const QString candidate = QString::fromUtf8(text);
-        libvlc_free(text);
-        if (quorin::sourceRefusal(candidate, quorin::SourceOrigin::Outside).isEmpty())
-            mrl = candidate;
-        else
-            *refused = true;
-    }
-    libvlc_media_list_unlock(items.get());
-    if (!mrl.isEmpty())
-        *refused = false;
-    return mrl;
+    m_handOn->resolve(youtubeTimeout);
 }
 
 void TFmxPasLibVlcPlayer::Stop(int stopTimeOut, bool pausedToo)
 {
-    cancelResolve();
-    m_followEntries = false;
-    m_webFallback->cancel();
+    m_handOn->stop();
     m_sourceGuard->endWatch();
     const auto running = [this, pausedToo] { return IsPlay() || (pausedToo && IsPause()); };
     if (!running())
@@ -424,90 +346,11 @@ void TFmxPasLibVlcPlayer::SetAudioMute(bool mute)
         libvlc_audio_set_mute(m_player.get(), mute ? 1 : 0);
 }
 
-QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::AudioTracks() const
-{
-    return m_mediaSwitch->isBusy() ? QList<quorin::EngineTrack>() : quorin::audioTracks(m_player.get());
-}
-
-int TFmxPasLibVlcPlayer::GetAudioTrack() const
-{
-    return m_player && !m_mediaSwitch->isBusy() ? libvlc_audio_get_track(m_player.get()) : quorin::noTrack;
-}
-
-void TFmxPasLibVlcPlayer::SetAudioTrack(int id)
-{
-    if (m_player)
-        m_mediaSwitch->afterSwitch([player = m_player.get(), id] { libvlc_audio_set_track(player, id); });
-}
-
-QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::SubtitleTracks() const
-{
-    return m_mediaSwitch->isBusy() ? QList<quorin::EngineTrack>() : quorin::subtitleTracks(m_player.get());
-}
-
-int TFmxPasLibVlcPlayer::GetSubtitle() const
-{
-    return m_player && !m_mediaSwitch->isBusy() ? libvlc_video_get_spu(m_player.get()) : quorin::noTrack;
-}
-
-void TFmxPasLibVlcPlayer::SetSubtitle(int id)
-{
-    if (m_player)
-        m_mediaSwitch->afterSwitch([player = m_player.get(), id] { libvlc_video_set_spu(player, id); });
-}
-
-bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
-{
-    if (!m_player || !m_mediaSwitch->media() || m_mediaSwitch->isBusy() || path.isEmpty())
-        return false;
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
-    m_sourceGuard->admitSubtitleFile();
-    return libvlc_media_player_add_slave(m_player.get(), libvlc_media_slave_type_subtitle, uri.constData(), true) == 0;
-}
-
-QList<quorin::EngineChapter> TFmxPasLibVlcPlayer::Chapters() const
-{
-    if (!m_player || m_mediaSwitch->isBusy())
-        return {};
-    return quorin::playerChapters(m_player.get(), maxChapters);
-}
-
-int TFmxPasLibVlcPlayer::GetChapter() const
-{
-    return m_player && !m_mediaSwitch->isBusy() ? libvlc_media_player_get_chapter(m_player.get()) : -1;
-}
-
-void TFmxPasLibVlcPlayer::SetChapter(int index)
-{
-    if (m_player && !m_mediaSwitch->isBusy())
-        libvlc_media_player_set_chapter(m_player.get(), index);
-}
-
 bool TFmxPasLibVlcPlayer::TakeSnapshot(const QString &path)
 {
     if (!HasVideo())
         return false;
     return libvlc_video_take_snapshot(m_player.get(), 0, QFile::encodeName(path).constData(), 0, 0) == 0;
-}
-
-quorin::VideoShape TFmxPasLibVlcPlayer::GetVideoShape() const
-{
-    if (m_mediaSwitch->isBusy())
-        return {};
-    return quorin::mediaVideoShape(m_mediaSwitch->media());
-}
-
-bool TFmxPasLibVlcPlayer::HasVideo() const
-{
-    // The engine counts its "disable" entry too: one video track makes 2.
-    return m_player && !m_mediaSwitch->isBusy() && libvlc_video_get_track_count(m_player.get()) > 0;
-}
-
-QString TFmxPasLibVlcPlayer::MediaMeta(libvlc_meta_t meta) const
-{
-    if (m_mediaSwitch->isBusy())
-        return {};
-    return quorin::mediaMeta(m_mediaSwitch->media(), meta);
 }
 
 void TFmxPasLibVlcPlayer::EventsEnable()
@@ -548,11 +391,10 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(const quorin::EngineReport &report)
             Q_EMIT mediaPlayerEndReached(true);
             // A playlist opened as a file (a local .m3u) is not polled as an address is: its end
             // starts its first entry.
-            if (!m_resolveTimer.isActive() && m_followEntries)
-                playFirstEntry();
+            m_handOn->followEntries();
             break;
         }
-        Q_EMIT mediaPlayerEndReached(handOnToWebResolver());
+        Q_EMIT mediaPlayerEndReached(m_handOn->handOnToWebResolver());
         break;
     case libvlc_MediaPlayerPlaying:
         m_playedSinceStart = m_playedSinceStart || !replaced;
@@ -568,7 +410,7 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(const quorin::EngineReport &report)
         // A failed source holds nothing more to watch, whether or not it was seen opening.
         m_sourceGuard->endWatch();
         if (!m_sourceGuard->noteDoorRefusal(m_playingMrl))
-            handOnToWebResolver();
+            m_handOn->handOnToWebResolver();
         Q_EMIT mediaPlayerEncounteredError();
         break;
     case libvlc_MediaPlayerESAdded:
@@ -591,46 +433,6 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(const quorin::EngineReport &report)
     default:
         break;
     }
-}
-
-bool TFmxPasLibVlcPlayer::IsResolvingWebStream() const
-{
-    return m_webFallback->isResolving();
-}
-
-bool TFmxPasLibVlcPlayer::handOnToWebResolver()
-{
-    if (m_webFallback->isHandedOn())
-        return true;
-    // A report about the media before this one finds the engine opening the current one. The
-    // engine reports a page as playing, and as ended at once; what tells that nothing played is
-    // that it found no track in it.
-    const TFmxPasLibVlcPlayerState state = GetState();
-    if (state != plvPlayer_Ended && state != plvPlayer_Error)
-        return false;
-    libvlc_media_t *const media = m_mediaSwitch->media();
-    if (quorin::mediaHasSubItems(media) || quorin::mediaHasTracks(media))
-        return false;
-    // Kept from where it led, the address failed for that: no page for yt-dlp to look into.
-    if (m_sourceGuard->doorRefusedSinceStart())
-        return false;
-    return m_webFallback->handOn(screenHeight());
-}
-
-void TFmxPasLibVlcPlayer::playWebStream(const QString &page, const quorin::WebStream &stream)
-{
-    // yt-dlp's answer is someone else's: its addresses are http(s), and what they lead to is watched.
-    startMedia(stream.video, quorin::SourceOrigin::Outside, quorin::WebPageFallback::mediaOptions(stream));
-    m_webFallback->streamStarted();
-    m_resolvedFrom = page;
-    m_resolvedTitle = stream.title;
-    Q_EMIT webStreamResolved(stream.video, stream.title);
-}
-
-int TFmxPasLibVlcPlayer::screenHeight() const
-{
-    const QScreen *shown = screen();
-    return shown ? qRound(shown->geometry().height() * shown->devicePixelRatio()) : 0;
 }
 
 void TFmxPasLibVlcPlayer::paintEvent(QPaintEvent *event)

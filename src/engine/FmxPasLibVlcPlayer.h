@@ -7,23 +7,18 @@
 #include "engine/guard/EngineDoor.h"
 #include "platform/sources/SourceNames.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 
 namespace quorin {
 class PlayerEventHop;
+class PlayerHandOn;
 class PlayerMediaSwitch;
 class PlayerSourceGuard;
 class PlayerVideoOutput;
 enum class VideoOutput;
 struct EngineReport;
-class WebPageFallback;
-struct WebStream;
 } // namespace quorin
 
 // The visible player: a widget that owns an engine instance and an engine media player rendering
@@ -46,6 +41,13 @@ struct WebStream;
 // Every signal is emitted on the main thread: the engine reports on threads of its own (a stop
 // that the program asks for on the caller's), and the control makes the hop to the main thread
 // itself, so any connection may touch widgets and call the player.
+//
+// This file and FmxPasLibVlcPlayer.cpp are the control's face; each of its other subjects is a part
+// of its own that the control owns: the video output and the start's timeline (PlayerVideoOutput),
+// media replacement and the media numbers (PlayerMediaSwitch), the source policy and its watch
+// (guard/PlayerSourceGuard), the hand-on of sub-items and of yt-dlp's stream (PlayerHandOn), the
+// queries of the media (PlayerQueries.cpp, which defines the control's track, chapter and shape
+// methods too) and the hop of the engine's events (PlayerEventHop).
 class TFmxPasLibVlcPlayer final : public QWidget
 {
     Q_OBJECT
@@ -78,7 +80,7 @@ public:
     bool IsPlay() const { return GetState() == plvPlayer_Playing; }
     bool IsPause() const { return GetState() == plvPlayer_Paused; }
     TFmxPasLibVlcPlayerState GetState() const;
-    bool IsResolving() const { return m_resolveTimer.isActive(); }
+    bool IsResolving() const;
     // yt-dlp is at work on the address that did not play.
     bool IsResolvingWebStream() const;
     // What the engine holds is being watched: a source is opening or playing.
@@ -92,8 +94,8 @@ public:
     // The media options PlayingMrl was opened with (a web stream's HTTP headers, say).
     QStringList PlayingOptions() const { return m_playingOptions; }
     // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
-    QString ResolvedFrom() const { return m_resolvedFrom; }
-    QString ResolvedTitle() const { return m_resolvedTitle; }
+    QString ResolvedFrom() const;
+    QString ResolvedTitle() const;
     // Since the last source was given to the engine, it has reported playing and found a picture or
     // a sound in it: false for a source that ended or failed without either (a page without video,
     // a file that the engine cannot read).
@@ -197,54 +199,30 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The hand-on plays a sub-item and yt-dlp's stream, and stops, as the control does itself.
+    friend class quorin::PlayerHandOn;
+
     bool ensurePlayer();
-    void startMedia(
-        const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions = {});
+    void startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions = {});
     // False, with the player stopped and the reason said, for a source that must not be opened.
     bool mayOpen(const QString &mrl, quorin::SourceOrigin origin);
     // Main thread: stops the engine player, whatever state it is in (the window hears Stopped).
     void stopForSafety(const QString &why);
-    void cancelResolve();
-    void pollResolve();
-    // The first of the current media's first maxEntries sub-items that may be opened from outside;
-    // empty, with `refused` set, when there are some and none may.
-    QString firstPlayableSubItem(bool *refused);
-    // The current media resolved into sub-items: plays the first that may be played, or stops and
-    // says why. False when it has none.
-    bool playFirstEntry();
     // Main thread: emits the signal for an engine report.
     void reportEngineEvent(const quorin::EngineReport &report);
-    // The current source ended or failed: hands an address that never played to yt-dlp. True when
-    // it went there (now or before).
-    bool handOnToWebResolver();
-    void playWebStream(const QString &page, const quorin::WebStream &stream);
-    // The screen's height in pixels, the tallest picture worth fetching.
-    int screenHeight() const;
 
     TPasLibVlc m_vlc;
     std::unique_ptr<quorin::PlayerVideoOutput> m_videoOutput;
     quorin::LibVlcPlayerPtr m_player;
     std::unique_ptr<quorin::PlayerMediaSwitch> m_mediaSwitch;
-
     std::unique_ptr<quorin::PlayerEventHop> m_eventHop;
-
-    QTimer m_resolveTimer;
-    QElapsedTimer m_resolveClock;
-    int m_resolveTimeout = 0;
-
-    std::unique_ptr<quorin::WebPageFallback> m_webFallback;
+    std::unique_ptr<quorin::PlayerHandOn> m_handOn;
     std::unique_ptr<quorin::PlayerSourceGuard> m_sourceGuard;
+
     QString m_playingMrl;
     QStringList m_playingOptions;
-    QString m_resolvedFrom;
-    QString m_resolvedTitle;
     bool m_playedSinceStart = false;
     bool m_streamSinceStart = false;
-    // How many playlists led to what plays: a playlist naming itself would loop for ever.
-    int m_playlistDepth = 0;
-    bool m_startingEntry = false;
-    // The current media's end starts its first entry, unless a Stop came first.
-    bool m_followEntries = false;
 
 public:
     static constexpr int maxEntries = 1000;

@@ -1,6 +1,11 @@
 #include "engine/PlayerQueries.h"
 
+#include "engine/FmxPasLibVlcPlayer.h"
 #include "engine/LibVlcHandles.h"
+#include "engine/PlayerMediaSwitch.h"
+#include "engine/guard/PlayerSourceGuard.h"
+
+#include <QUrl>
 
 #include <algorithm>
 
@@ -79,3 +84,85 @@ bool mediaHasTracks(libvlc_media_t *media)
 }
 
 } // namespace quorin
+
+// The control's own queries of its tracks, chapters and shape, with the choices among them: none
+// while new media is taking the old one's place.
+
+QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::AudioTracks() const
+{
+    return m_mediaSwitch->isBusy() ? QList<quorin::EngineTrack>() : quorin::audioTracks(m_player.get());
+}
+
+int TFmxPasLibVlcPlayer::GetAudioTrack() const
+{
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_audio_get_track(m_player.get()) : quorin::noTrack;
+}
+
+void TFmxPasLibVlcPlayer::SetAudioTrack(int id)
+{
+    if (m_player)
+        m_mediaSwitch->afterSwitch([player = m_player.get(), id] { libvlc_audio_set_track(player, id); });
+}
+
+QList<quorin::EngineTrack> TFmxPasLibVlcPlayer::SubtitleTracks() const
+{
+    return m_mediaSwitch->isBusy() ? QList<quorin::EngineTrack>() : quorin::subtitleTracks(m_player.get());
+}
+
+int TFmxPasLibVlcPlayer::GetSubtitle() const
+{
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_video_get_spu(m_player.get()) : quorin::noTrack;
+}
+
+void TFmxPasLibVlcPlayer::SetSubtitle(int id)
+{
+    if (m_player)
+        m_mediaSwitch->afterSwitch([player = m_player.get(), id] { libvlc_video_set_spu(player, id); });
+}
+
+bool TFmxPasLibVlcPlayer::AddSubtitleFile(const QString &path)
+{
+    if (!m_player || !m_mediaSwitch->media() || m_mediaSwitch->isBusy() || path.isEmpty())
+        return false;
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    m_sourceGuard->admitSubtitleFile();
+    return libvlc_media_player_add_slave(m_player.get(), libvlc_media_slave_type_subtitle, uri.constData(), true) == 0;
+}
+
+QList<quorin::EngineChapter> TFmxPasLibVlcPlayer::Chapters() const
+{
+    if (!m_player || m_mediaSwitch->isBusy())
+        return {};
+    return quorin::playerChapters(m_player.get(), maxChapters);
+}
+
+int TFmxPasLibVlcPlayer::GetChapter() const
+{
+    return m_player && !m_mediaSwitch->isBusy() ? libvlc_media_player_get_chapter(m_player.get()) : -1;
+}
+
+void TFmxPasLibVlcPlayer::SetChapter(int index)
+{
+    if (m_player && !m_mediaSwitch->isBusy())
+        libvlc_media_player_set_chapter(m_player.get(), index);
+}
+
+quorin::VideoShape TFmxPasLibVlcPlayer::GetVideoShape() const
+{
+    if (m_mediaSwitch->isBusy())
+        return {};
+    return quorin::mediaVideoShape(m_mediaSwitch->media());
+}
+
+bool TFmxPasLibVlcPlayer::HasVideo() const
+{
+    // The engine counts its "disable" entry too: one video track makes 2.
+    return m_player && !m_mediaSwitch->isBusy() && libvlc_video_get_track_count(m_player.get()) > 0;
+}
+
+QString TFmxPasLibVlcPlayer::MediaMeta(libvlc_meta_t meta) const
+{
+    if (m_mediaSwitch->isBusy())
+        return {};
+    return quorin::mediaMeta(m_mediaSwitch->media(), meta);
+}

@@ -10,7 +10,8 @@
 namespace quorin {
 
 // What the visible player asks the engine of its media, beyond the tracks (EngineTracks.h). Each
-// takes a null player or media as having nothing.
+// takes a null player or media as having nothing. PlayerQueries.cpp also defines the control's
+// track, chapter and shape methods, which answer through these.
 
 // The player's chapters in order, the first `maxChapters` of them (none for most media).
 QList<EngineChapter> playerChapters(libvlc_media_player_t *player, int maxChapters);

@@ -13,6 +13,7 @@
 #include "platform/system/MainThreadQueue.h"
 #include "platform/system/StartTimeline.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QThread>

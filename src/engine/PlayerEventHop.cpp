@@ -1,6 +1,6 @@
 #include "engine/PlayerEventHop.h"
 
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 
 #include <utility>
 

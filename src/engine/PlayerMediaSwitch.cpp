@@ -1,7 +1,7 @@
 #include "engine/PlayerMediaSwitch.h"
 
 #include "engine/PlayerCommandLane.h"
-#include "platform/StartTimeline.h"
+#include "platform/system/StartTimeline.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include "engine/OpenGlRendererProbe.h"
 #include "engine/PasLibVlc.h"
 #include "engine/VideoOutputChoice.h"
-#include "platform/StartTimeline.h"
+#include "platform/system/StartTimeline.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "engine/guard/PlayerSourceGuard.h"
 
 #include "engine/PasLibVlcMedia.h"
-#include "platform/OpenDescriptors.h"
+#include "platform/system/OpenDescriptors.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "engine/guard/EngineDescriptorWatch.h"
 #include "engine/guard/EngineDoor.h"
-#include "platform/SourceNames.h"
+#include "platform/sources/SourceNames.h"
 
 #include <QObject>
 #include <QString>

@@ -309,7 +309,20 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/turned.mp4
   COMMAND ${_ff} -i ${QUORIN_FIXTURE_DIR}/video.mp4 -c copy -metadata:s:v:0 rotate=90 ${QUORIN_FIXTURE_DIR}/turned.mp4
   DEPENDS ${QUORIN_FIXTURE_DIR}/video.mp4
   VERBATIM)
+# Four seconds at 25 pictures a second, each picture's number in its colour (three bits a
+# channel: red the ones, green the eights, blue the sixty-fours), stored without loss so that the
+# colour reads back exactly: which picture a snapshot holds. In MP4, and remuxed into Matroska.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/numbered.mp4
+  COMMAND ${_ff} -f lavfi
+                 -i "nullsrc=s=320x180:r=25:d=4,geq=r='32*mod(N,8)+16':g='32*mod(floor(N/8),8)+16':b='32*mod(floor(N/64),8)+16'"
+                 -c:v libx264 -preset ultrafast -qp 0 -pix_fmt yuv444p -g 50 ${QUORIN_FIXTURE_DIR}/numbered.mp4
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/numbered.mkv
+  COMMAND ${_ff} -i ${QUORIN_FIXTURE_DIR}/numbered.mp4 -c copy ${QUORIN_FIXTURE_DIR}/numbered.mkv
+  DEPENDS ${QUORIN_FIXTURE_DIR}/numbered.mp4
+  VERBATIM)
 add_custom_target(quorin_fixtures ALL DEPENDS
+  ${QUORIN_FIXTURE_DIR}/numbered.mp4 ${QUORIN_FIXTURE_DIR}/numbered.mkv
   ${QUORIN_FIXTURE_DIR}/tracks.mkv ${QUORIN_FIXTURE_DIR}/subtitled.mp4
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4

@@ -17,6 +17,21 @@
     </message>
 </context>
 <context>
+    <name>FrameGrab</name>
+    <message>
+        <source>the engine could not start</source>
+        <translation>die Wiedergabe-Engine konnte nicht starten</translation>
+    </message>
+    <message>
+        <source>the source led the engine where it may not go</source>
+        <translation>die Quelle führte die Wiedergabe-Engine dorthin, wo sie nicht hin darf</translation>
+    </message>
+    <message>
+        <source>the engine decoded no picture there</source>
+        <translation>die Wiedergabe-Engine hat dort kein Bild dekodiert</translation>
+    </message>
+</context>
+<context>
     <name>FullScreenBar</name>
     <message>
         <source>Position</source>
@@ -201,22 +216,6 @@
     <message>
         <source>No snapshot: there is no video on screen.</source>
         <translation>Kein Schnappschuss: Es ist kein Video zu sehen.</translation>
-    </message>
-    <message>
-        <source>No snapshot: there is no safe folder to take it in.</source>
-        <translation>Kein Schnappschuss: Es gibt keinen sicheren Ordner dafür.</translation>
-    </message>
-    <message>
-        <source>No snapshot: the video output could not take one.</source>
-        <translation>Kein Schnappschuss: Die Videoausgabe konnte keinen aufnehmen.</translation>
-    </message>
-    <message>
-        <source>No snapshot: the video output did not take one.</source>
-        <translation>Kein Schnappschuss: Die Videoausgabe hat keinen aufgenommen.</translation>
-    </message>
-    <message>
-        <source>the picture the engine wrote cannot be read</source>
-        <translation>das vom Wiedergabekern geschriebene Bild kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>the folder %1 cannot be made</source>
@@ -453,6 +452,10 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
     <message>
         <source>The subtitle file could not be added: nothing is playing.</source>
         <translation>Die Untertiteldatei konnte nicht hinzugefügt werden: Es wird nichts abgespielt.</translation>
+    </message>
+    <message>
+        <source>the picture the engine decoded cannot be written</source>
+        <translation>das dekodierte Bild kann nicht geschrieben werden</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <vlc/vlc.h>
@@ -29,6 +30,29 @@ struct VideoShape {
     unsigned sarNum = 1;
     unsigned sarDen = 1;
     int orientation = 0;
+    // The stored picture's visible size, before its pixels' shape and orientation; 0 if unknown.
+    unsigned width = 0;
+    unsigned height = 0;
+    // Pictures a second, as a fraction; 0/0 where the stream does not say.
+    unsigned frameRateNum = 0;
+    unsigned frameRateDen = 0;
+
+    // The size the picture shows at, its pixels' shape and orientation applied; empty if unknown.
+    QSize shownSize() const
+    {
+        if (width == 0 || height == 0)
+            return {};
+        const int wide = qMax(1, qRound(double(width) * sarNum / qMax(sarDen, 1U)));
+        // The orientations past "bottom right" lie a quarter turn off.
+        const bool quarterTurn = orientation >= libvlc_video_orient_left_top;
+        return quarterTurn ? QSize(int(height), wide) : QSize(wide, int(height));
+    }
+
+    // How long one picture shows, in ms; 0 where the stream does not say.
+    double frameMs() const
+    {
+        return frameRateNum > 0 && frameRateDen > 0 ? 1000.0 * frameRateDen / frameRateNum : 0.0;
+    }
 };
 
 // The engine's "disable" entry is not a track: it is left out, and the id it has is this one.

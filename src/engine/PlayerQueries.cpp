@@ -38,10 +38,15 @@ VideoShape mediaVideoShape(libvlc_media_t *media)
         if (tracks[i]->i_type != libvlc_track_video || !tracks[i]->video)
             continue;
         const libvlc_video_track_t *video = tracks[i]->video;
-        if (video->i_sar_num > 0 && video->i_sar_den > 0)
-            shape = {video->i_sar_num, video->i_sar_den, int(video->i_orientation)};
-        else
-            shape.orientation = int(video->i_orientation);
+        if (video->i_sar_num > 0 && video->i_sar_den > 0) {
+            shape.sarNum = video->i_sar_num;
+            shape.sarDen = video->i_sar_den;
+        }
+        shape.orientation = int(video->i_orientation);
+        shape.width = video->i_width;
+        shape.height = video->i_height;
+        shape.frameRateNum = video->i_frame_rate_num;
+        shape.frameRateDen = video->i_frame_rate_den;
         break;
     }
     if (tracks)

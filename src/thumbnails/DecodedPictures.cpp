@@ -6,7 +6,8 @@
 
 namespace quorin {
 
-DecodedPictures::DecodedPictures(libvlc_media_player_t *player)
+DecodedPictures::DecodedPictures(libvlc_media_player_t *player, unsigned longestSide)
+    : m_longestSide(longestSide)
 {
     if (!player)
         return;
@@ -14,12 +15,14 @@ DecodedPictures::DecodedPictures(libvlc_media_player_t *player)
     libvlc_video_set_format_callbacks(player, &DecodedPictures::setup, &DecodedPictures::cleanup);
 }
 
-void DecodedPictures::expect(std::function<void()> onPicture)
+void DecodedPictures::expect(std::function<void()> onPicture, const QImage &unlike)
 {
     const std::lock_guard lock(m_mutex);
     m_picture = QImage();
     m_onPicture = std::move(onPicture);
     m_wanted = true;
+    m_unlike = unlike;
+    m_passedOver = 0;
 }
 
 void DecodedPictures::ignore()
@@ -41,7 +44,13 @@ QImage DecodedPictures::picture() const
     return m_picture;
 }
 
-void DecodedPictures::fitSize(unsigned &width, unsigned &height)
+int DecodedPictures::passedOver() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_passedOver;
+}
+
+void DecodedPictures::fitSize(unsigned &width, unsigned &height, unsigned longestSide)
 {
     width = std::max(width, 1U);
     height = std::max(height, 1U);
@@ -59,7 +68,7 @@ unsigned DecodedPictures::setup(
     auto *self = static_cast<DecodedPictures *>(*opaque);
     // The engine scales and converts each picture to 32-bit RGB at this size itself.
     std::memcpy(chroma, "RV32", 4);
-    fitSize(*width, *height);
+    fitSize(*width, *height, self->m_longestSide);
     pitches[0] = *width * 4;
     lines[0] = *height;
     const std::lock_guard lock(self->m_mutex);
@@ -98,10 +107,15 @@ void DecodedPictures::display(void *opaque, void * /*picture*/)
             return;
         const QImage shown(self->m_buffer.data(), self->m_width, self->m_height, self->m_width * 4,
             QImage::Format_RGB32);
-        self->m_picture = shown.copy();
-        self->m_wanted = false;
-        onPicture = std::move(self->m_onPicture);
-        self->m_onPicture = nullptr;
+        if (!self->m_unlike.isNull() && shown == self->m_unlike) {
+            ++self->m_passedOver;
+            onPicture = self->m_onPicture;
+        } else {
+            self->m_picture = shown.copy();
+            self->m_wanted = false;
+            onPicture = std::move(self->m_onPicture);
+            self->m_onPicture = nullptr;
+        }
     }
     if (onPicture)
         onPicture();

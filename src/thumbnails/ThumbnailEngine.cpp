@@ -34,7 +34,7 @@ QStringList ThumbnailEngine::engineOptions()
         QStringLiteral("--no-spu"), QStringLiteral("--no-sub-autodetect-file"),
         QStringLiteral("--aout=adummy"), QStringLiteral("--x11-display=:none"),
         QStringLiteral("--wl-display=quorin-none"), QStringLiteral("--no-disable-screensaver"),
-        QStringLiteral("--avcodec-threads=1"), QStringLiteral("--avcodec-hw=none"), QStringLiteral("--no-ts-trust-pcr"), QStringLiteral("--no-drop-late-frames"), QStringLiteral("--no-skip-frames")};
+        QStringLiteral("--avcodec-threads=1"), QStringLiteral("--avcodec-hw=none"), QStringLiteral("--no-ts-trust-pcr"), QStringLiteral("--no-drop-late-frames"), QStringLiteral("--no-skip-frames"), QStringLiteral("--no-avcodec-hurry-up")};
 }
 
 bool ThumbnailEngine::engineCanTry(const QString &source)
@@ -87,13 +87,16 @@ std::shared_ptr<BackgroundTask> ThumbnailEngine::startRun(
     auto run = std::make_shared<ThumbnailRun>(*this, source, receiver, std::move(onItem), m_latestRun, mediaOptions);
     std::shared_ptr<BackgroundTask> task = BackgroundTask::create([run](BackgroundTask &self) { (*run)(self); });
     *m_latestRun = task->id();
-    {
-        const std::lock_guard lock(m_runsMutex);
-        std::erase_if(m_runs, [](const std::shared_ptr<BackgroundTask> &old) { return old->hasEnded(); });
-        m_runs.push_back(task);
-    }
+    adopt(task);
     task->start();
     return task;
+}
+
+void ThumbnailEngine::adopt(const std::shared_ptr<BackgroundTask> &task)
+{
+    const std::lock_guard lock(m_runsMutex);
+    std::erase_if(m_runs, [](const std::shared_ptr<BackgroundTask> &old) { return old->hasEnded(); });
+    m_runs.push_back(task);
 }
 
 bool ThumbnailEngine::waitForRuns(int ms)

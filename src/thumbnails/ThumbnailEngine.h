@@ -69,6 +69,10 @@ public:
     std::shared_ptr<BackgroundTask> startRun(
         const QString &source, QObject *receiver, ItemCallback onItem, const QStringList &mediaOptions = {});
 
+    // A task of another kind on this engine's instance (a snapshot's picture), waited for with the
+    // runs; to be called before the task starts.
+    void adopt(const std::shared_ptr<BackgroundTask> &task);
+
     // Blocks (without running the event loop) until every run started so far has ended, at most
     // `ms` ms (negative: as long as it takes). Returns whether they all have.
     bool waitForRuns(int ms);

@@ -3,6 +3,7 @@
 #include "engine/guard/EngineDoor.h"
 
 #include "engine/PasLibVlcMedia.h"
+#include "engine/PlayerQueries.h"
 #include "platform/system/FreedMemory.h"
 #include "platform/system/MainThreadQueue.h"
 #include "thumbnails/RunTimeline.h"
@@ -125,6 +126,8 @@ struct ThumbnailRun::Lane {
     bool forbiddenSaid = false;
     // The engine door's count of refusals at this lane's latest opening.
     unsigned long long doorRefusals = 0;
+    // The latest opening showed only pictures just like the beginning's.
+    bool likeTheBeginning = false;
 };
 
 void ThumbnailRun::operator()(BackgroundTask &task)
@@ -193,14 +196,12 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
                 timeline::mark("open", pass);
                 openAt(task, lane, startMs / 1000.0);
                 pictured = lane.media && waitForPicture(task, lane);
-                if (pictured && lane.pictures->picture() == m_beginning)
-                    pictured = pictureAgain(task, lane, pass);
                 if (pictured || !lane.media || !lane.events.ended || startMs <= 0 || task.isCancelRequested())
                     break;
                 startMs = qMax(0.0, startMs - back);
             }
         }
-        const QImage picture = pictured ? lane.pictures->picture() : QImage();
+        const QImage picture = !pictured ? QImage() : lane.likeTheBeginning ? m_beginning : lane.pictures->picture();
         lane.pictures->ignore();
         // Nothing of this position plays on while the other player's picture is handed over.
         lane.stop.now();
@@ -247,21 +248,24 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     // passes decode its sound as well. It costs little; sound off is kept for the rest.
     if (m_withSound)
         libvlc_media_add_option(lane.media->MD(), ":audio");
-    if (startSeconds > 0) {
-        libvlc_media_add_option(lane.media->MD(),
-            QByteArrayLiteral(":start-time=").append(QByteArray::number(startSeconds, 'f', 3)).constData());
-        if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
-            libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
-    }
+    // Held at its first picture: a playing output skips pictures whose time has passed, the
+    // sought one among them on a busy machine, and a held one shows it and nothing more.
+    // It shows a picture only once it has sought one: the beginning is sought at 1 ms.
+    libvlc_media_add_option(lane.media->MD(), ":start-paused");
+    libvlc_media_add_option(lane.media->MD(),
+        QByteArrayLiteral(":start-time=").append(QByteArray::number(qMax(startSeconds, 0.001), 'f', 3)).constData());
+    if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
+        libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
     // Replacing the media stops the input of the previous pass; its reports and pictures are over
-    // by then. The input reads one block of its beginning before it seeks its start time, but
-    // shows no picture of it: its first pictures wait until it has read ahead (the engine's
-    // caching), and the seek drops them. The first picture shown is therefore of the position.
+    // by then. The input reads one block of its beginning before it seeks its start time, and
+    // mostly shows no picture of it: its first pictures wait until it has read ahead (the
+    // engine's caching), and the seek drops them. Where it does show one, it is the beginning's.
     lane.holdings.begin(thumbnailAllowance);
     lane.doorRefusals = EngineDoor::refusals();
     libvlc_media_player_set_media(lane.player, lane.media->MD());
     lane.events.newInput();
-    lane.pictures->expect([run = task.shared_from_this()] { run->notify(); });
+    lane.likeTheBeginning = false;
+    lane.pictures->expect([run = task.shared_from_this()] { run->notify(); }, m_beginning);
     lane.stop.arm();
     libvlc_media_player_play(lane.player);
 }
@@ -292,52 +296,42 @@ bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)
     if (!waitForPicture(task, lane))
         return false;
 
-    // The pictures come in the proportions of their stored pixels; the stream says how they are
-    // shown.
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(lane.media->MD(), &tracks);
-    for (unsigned i = 0; i < count; ++i) {
-        const libvlc_media_track_t *track = tracks[i];
-        if (track->i_type == libvlc_track_video && track->video && track->video->i_sar_num > 0
-            && track->video->i_sar_den > 0) {
-            m_pixelAspect = double(track->video->i_sar_num) / double(track->video->i_sar_den);
-            break;
-        }
-    }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
+    // The pictures come at the size the decoder stores them (with a few lines more than are shown,
+    // say); the stream says how they are shown.
+    m_shownSize = mediaVideoShape(lane.media->MD()).shownSize();
     return true;
 }
 
 bool ThumbnailRun::waitForPicture(BackgroundTask &task, Lane &lane)
 {
     const ThumbnailPlayerEvents &events = lane.events;
-    watchedWait(task, lane, [&] { return lane.pictures->hasPicture() || events.ended; }, pictureBudget);
-    return lane.pictures->hasPicture() && !m_forbidden;
-}
-
-bool ThumbnailRun::pictureAgain(BackgroundTask &task, Lane &lane, int pass)
-{
-    // Some readers (Ogg's) show the block of the beginning they read before seeking: a picture
-    // like the beginning's may be that one. Once the input has reported its time twice, it has
-    // played a while from where it sought, and what it shows then is of there.
-    const ThumbnailPlayerEvents &events = lane.events;
-    timeline::mark("the beginning's picture: again, later", pass);
-    if (!watchedWait(task, lane, [&] { return events.timeReports >= 2 || events.ended; }, pictureBudget)
-        || events.ended)
-        return false;
-    lane.pictures->expect([run = task.shared_from_this()] { run->notify(); });
-    return waitForPicture(task, lane);
+    DecodedPictures &pictures = *lane.pictures;
+    const auto shownOrEnded = [&] { return pictures.hasPicture() || pictures.passedOver() > 0 || events.ended; };
+    // A held input sought past its last picture shows none and never ends: after a while it plays
+    // on, to its end or to a picture after its point.
+    if (!watchedWait(task, lane, shownOrEnded, heldWait) && !m_forbidden && !task.isCancelRequested()) {
+        timeline::mark("no picture held: plays on");
+        libvlc_media_player_set_pause(lane.player, 0);
+        watchedWait(task, lane, shownOrEnded, pictureBudget);
+    }
+    // A picture just like the beginning's may be the one of the first block the input read before
+    // it sought its point (Ogg's reader shows it): the sought one follows soon. If none does, the
+    // point looks just like the beginning.
+    if (!pictures.hasPicture() && pictures.passedOver() > 0 && !m_forbidden) {
+        watchedWait(task, lane, [&] { return pictures.hasPicture() || events.ended; }, likeTheBeginningGrace);
+        if (!pictures.hasPicture() && !m_forbidden && !task.isCancelRequested())
+            lane.likeTheBeginning = true;
+    }
+    return (pictures.hasPicture() || lane.likeTheBeginning) && !m_forbidden;
 }
 
 QImage ThumbnailRun::thumbnailOf(const QImage &picture) const
 {
     if (picture.isNull())
         return {};
-    if (qFuzzyCompare(m_pixelAspect, 1.0))
+    if (!m_shownSize.isValid())
         return letterboxed(picture);
-    const QSize shown(qMax(1, qRound(picture.width() * m_pixelAspect)), picture.height());
-    return letterboxed(picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return letterboxed(picture.scaled(m_shownSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void ThumbnailRun::deliver(BackgroundTask &task, const ThumbnailItem &item)

@@ -29,6 +29,10 @@ public:
     static constexpr int noVideoGrace = 250;
     // How long a pass waits for the first picture of its position, once opened.
     static constexpr int pictureBudget = 10000;
+    // How long a held input may take to show its picture before it is let play.
+    static constexpr int heldWait = 1500;
+    // How long a pass that has shown a picture just like the beginning's waits for another.
+    static constexpr int likeTheBeginningGrace = 2000;
     static constexpr int passCount = 10;
 
     ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObject *receiver,
@@ -50,7 +54,6 @@ private:
     void openAt(BackgroundTask &task, Lane &lane, double startSeconds);
     bool waitForVideo(BackgroundTask &task, Lane &lane);
     bool waitForPicture(BackgroundTask &task, Lane &lane);
-    bool pictureAgain(BackgroundTask &task, Lane &lane, int pass);
     // Waits while looking at what the engine has opened: a source that makes it hold a device, a
     // FIFO or a listening socket is stopped, and no more of it is opened.
     bool watchedWait(BackgroundTask &task, Lane &lane, const std::function<bool()> &condition, int ms);
@@ -71,8 +74,8 @@ private:
     bool m_seekable = false;
     // The first pass's picture, the media's beginning; written before the other passes start.
     QImage m_beginning;
-    // How much wider than tall each stored pixel is shown.
-    double m_pixelAspect = 1.0;
+    // The size the video is shown at; empty if the stream does not say.
+    QSize m_shownSize;
     // The pass whose picture is handed over next.
     std::atomic<int> m_turn {0};
     std::atomic<bool> m_forbidden {false};

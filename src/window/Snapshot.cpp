@@ -1,5 +1,8 @@
-// The snapshot of the frame on screen: asked of the engine, then copied out as the screen shows it.
+// The snapshot of the frame on screen: decoded anew at the moment shown, so that the picture and
+// the time in its name belong together, and saved as the screen shows it.
 #include "platform/snapshot/PictureSaving.h"
+#include "platform/system/BackgroundTask.h"
+#include "thumbnails/FrameGrab.h"
 #include "window/TForm2.h"
 #include "window/controls/VideoNotice.h"
 #include "window/snapshot/SnapshotRequest.h"
@@ -7,48 +10,21 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QTransform>
-#include <QFile>
-#include <QFileInfo>
-#include <QTimer>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include <utility>
 
-namespace {
-
-constexpr int snapshotWaitMs = 3000;
-
-} // namespace
-
-QByteArray TForm2::shownPicture(const QString &taken) const
+QByteArray TForm2::shownPicture(const QImage &decoded) const
 {
-    // The engine writes the stored picture: its pixels' shape and its orientation are applied
-    // here, so that the file shows what the screen shows.
-    QImage picture(taken);
+    // The engine decodes the stored picture turned upright, at the size its decoder stores (a few
+    // lines more than are shown, say): it is brought to the size the screen shows it at, its
+    // pixels' shape applied.
+    QImage picture = decoded;
     if (picture.isNull())
         return {};
-    const quorin::VideoShape shape = FmxPasLibVlcPlayer1->GetVideoShape();
-    if (shape.sarNum != shape.sarDen && shape.sarDen > 0) {
-        const int width = qRound(double(picture.width()) * shape.sarNum / shape.sarDen);
-        picture = picture.scaled(qMax(1, width), picture.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    // The engine names how the stored picture lies against the upright one ("left bottom": turned
-    // a quarter clockwise); the inverse turn shows it upright.
-    QTransform turn;
-    switch (shape.orientation) {
-    case libvlc_video_orient_top_right: turn.scale(-1, 1); break;
-    case libvlc_video_orient_bottom_left: turn.scale(1, -1); break;
-    case libvlc_video_orient_bottom_right: turn.rotate(180); break;
-    case libvlc_video_orient_left_top: turn = QTransform(0, 1, 1, 0, 0, 0); break;
-    case libvlc_video_orient_left_bottom: turn.rotate(270); break;
-    case libvlc_video_orient_right_top: turn.rotate(90); break;
-    case libvlc_video_orient_right_bottom: turn = QTransform(0, -1, -1, 0, 0, 0); break;
-    default: break;
-    }
-    if (!turn.isIdentity())
-        picture = picture.transformed(turn);
+    const QSize shown = FmxPasLibVlcPlayer1->GetVideoShape().shownSize();
+    if (shown.isValid() && shown != picture.size())
+        picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -59,64 +35,45 @@ QByteArray TForm2::shownPicture(const QString &taken) const
 void TForm2::SnapshotClick()
 {
     TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
-    if (!(player->IsPlay() || player->IsPause()) || !player->HasVideo()) {
+    // A film that has ended still shows its last picture.
+    const bool ended = player->GetState() == plvPlayer_Ended;
+    if (!(player->IsPlay() || player->IsPause() || ended) || !player->HasVideo()) {
         Notice1->showNotice(tr("No snapshot: there is no video on screen."));
         return;
     }
-    // The engine writes wherever it is told and follows links: it writes into this window's own
-    // folder, and the picture is copied out from there.
-    const QString place = snapshotFolder();
-    if (place.isEmpty()) {
-        Notice1->showNotice(tr("No snapshot: there is no safe folder to take it in."));
-        return;
-    }
-    const QString taken = place + QStringLiteral("/frame-%1.png").arg(QUuid::createUuid().toString(QUuid::Id128));
-    const qint64 at = player->GetVideoPosInMs();
-    *m_snapshot = {taken, quorin::snapshotBaseName(filename, at)};
-    // A paused output shows no new picture, and the engine takes its snapshot from the next one
-    // shown: the same frame is shown again by a seek to where the player stands.
+    // At the end, the moment one picture before it: the last picture's.
+    const double frameMs = player->GetVideoShape().frameMs();
+    const qint64 at = ended ? qMax<qint64>(0, player->GetVideoLenInMs() - qint64(qMax(frameMs, 1.0)))
+                            : player->GetVideoPosInMs();
+    // A paused player shows the picture it stopped on, a moment before the time it reports: it is
+    // made to show the picture of that time, the one the snapshot holds.
     if (player->IsPause()) {
         SleepTimer = true;
-        player->SetVideoPosInMs(at);
+        player->SetVideoPosInMs(at + 1);
         SleepTimer = false;
     }
-    if (!player->TakeSnapshot(taken)) {
-        *m_snapshot = {};
-        Notice1->showNotice(tr("No snapshot: the video output could not take one."));
-        return;
-    }
-    // The engine's report of it can fail to come: what it wrote by then is taken all the same.
-    QTimer::singleShot(snapshotWaitMs, this, [this, taken] {
-        guarded([this, &taken] {
-            if (m_snapshot->takenPath != taken)
-                return;
-            if (QFileInfo(taken).size() > 0) {
-                FmxPasLibVlcPlayer1SnapshotTaken(taken);
-                return;
-            }
-            *m_snapshot = {};
-            QFile::remove(taken);
-            Notice1->showNotice(tr("No snapshot: the video output did not take one."));
+    if (m_snapshot->task)
+        m_snapshot->task->cancel();
+    m_snapshot->source = filename;
+    m_snapshot->task = quorin::grabFrame(*m_thumbnails, pictureSource(), pictureOptions(), at,
+        frameMs, this, [this](const quorin::GrabbedFrame &frame) {
+            guarded([this, &frame] { snapshotDecoded(frame); });
         });
-    });
 }
 
-void TForm2::FmxPasLibVlcPlayer1SnapshotTaken(const QString &path)
+void TForm2::snapshotDecoded(const quorin::GrabbedFrame &frame)
 {
-    if (m_snapshot->takenPath.isEmpty() || path != m_snapshot->takenPath)
-        return;
-    const QString name = std::exchange(*m_snapshot, {}).savedName;
+    const QString source = std::exchange(*m_snapshot, {}).source;
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString folder = pictures + QStringLiteral("/quorin");
-    QString error;
+    QString error = frame.error;
     QString saved;
-    const QByteArray picture = shownPicture(path);
-    if (picture.isEmpty())
-        error = tr("the picture the engine wrote cannot be read");
-    else if (pictures.isEmpty() || !QDir().mkpath(folder))
+    const QByteArray picture = shownPicture(frame.picture);
+    if (error.isEmpty() && picture.isEmpty())
+        error = tr("the picture the engine decoded cannot be written");
+    if (error.isEmpty() && (pictures.isEmpty() || !QDir().mkpath(folder)))
         error = tr("the folder %1 cannot be made").arg(folder);
-    else
-        saved = quorin::saveWithoutOverwriting(picture, folder, name, error);
-    QFile::remove(path);
+    if (error.isEmpty())
+        saved = quorin::saveWithoutOverwriting(picture, folder, quorin::snapshotBaseName(source, frame.ms), error);
     Notice1->showNotice(saved.isEmpty() ? tr("No snapshot: %1.").arg(error) : tr("Snapshot saved: %1").arg(saved));
 }

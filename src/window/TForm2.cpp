@@ -198,8 +198,6 @@ void TForm2::connectHandlers()
                 m_chapters->setCurrent(index);
         });
     });
-    connect(player, &TFmxPasLibVlcPlayer::snapshotTaken, this,
-        [this](const QString &path) { guarded([this, &path] { FmxPasLibVlcPlayer1SnapshotTaken(path); }); });
     connect(player, &TFmxPasLibVlcPlayer::subtitleTrackAdded, this, [this](int id) { m_trackMenus->subtitleTrackAdded(id); });
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {

@@ -18,6 +18,7 @@ class KeepAwake;
 class PreviewPictures;
 class SnapshotPlace;
 class ThumbnailEngine;
+struct GrabbedFrame;
 struct ThumbnailItem;
 } // namespace quorin
 
@@ -267,9 +268,9 @@ public:
 
     // Snapshot.cpp: the snapshot of the frame on screen.
     void SnapshotClick();
-    void FmxPasLibVlcPlayer1SnapshotTaken(const QString &path);
-    // The engine's snapshot as the screen shows it (pixel shape and orientation applied), as PNG.
-    QByteArray shownPicture(const QString &taken) const;
+    void snapshotDecoded(const quorin::GrabbedFrame &frame);
+    // A decoded picture as the screen shows it (its pixels' shape applied), as PNG.
+    QByteArray shownPicture(const QImage &decoded) const;
 
     // AudioOnly.cpp: what the video area shows while sound alone plays.
     void RefreshAudioView();
@@ -335,7 +336,7 @@ private:
     std::unique_ptr<StripSource> m_stripSource; // what the strip's pictures show
     std::unique_ptr<FolderNavigation> m_folder; // next and previous in the playing file's folder
     std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names
-    std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot the engine is writing
+    std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;

@@ -255,7 +255,8 @@ private Q_SLOTS:
         ThumbnailEngine engine;
         Receiver receiver;
         std::shared_ptr<BackgroundTask> task;
-        task = engine.startRun(fixture(QStringLiteral("tenths.mp4")), &receiver.context,
+        // MPEG-TS: its passes take long enough that the run still goes on when its first item comes.
+        task = engine.startRun(fixture(QStringLiteral("tenths.ts")), &receiver.context,
                                [&](const ThumbnailItem &item) {
                                    receiver.items.push_back(item);
                                    QThread::msleep(300);
@@ -329,7 +330,9 @@ private Q_SLOTS:
         const auto items = receiver.itemsOf(newTask);
         verifyPercentsInOrder(items);
         verifyTenthPictures(items);
-        QCOMPARE(oldTask->status(), BackgroundTask::Status::Cancelled);
+        // An old run cancelled after its items came may have finished its passes already.
+        QVERIFY(oldTask->status() == BackgroundTask::Status::Cancelled
+            || (oldItemsFirst > 0 && oldTask->status() == BackgroundTask::Status::Completed));
         QCOMPARE(newTask->status(), BackgroundTask::Status::Completed);
     }
 

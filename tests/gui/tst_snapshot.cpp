@@ -48,6 +48,25 @@ double foreignShare(const QWidget *video, const QWidget *notice, QColor colour)
     return image.isNull() ? 1.0 : double(foreign) / double(image.width() * image.height());
 }
 
+// The number of the picture of numbered.mp4 that `picture` holds, read from its colour.
+int pictureNumber(const QImage &picture)
+{
+    const QColor colour = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    return colour.red() / 32 + 8 * (colour.green() / 32) + 64 * (colour.blue() / 32);
+}
+
+// The time a snapshot's file name gives ("numbered 00-00-01.240.png"), in ms; -1 without one.
+qint64 nameTime(const QString &path)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral(" (\\d\\d)-(\\d\\d)-(\\d\\d)\\.(\\d\\d\\d)(?: \\(\\d+\\))?\\.png$"))
+              .match(QFileInfo(path).fileName());
+    if (!match.hasMatch())
+        return -1;
+    return ((match.captured(1).toLongLong() * 60 + match.captured(2).toLongLong()) * 60 + match.captured(3).toLongLong())
+        * 1000 + match.captured(4).toLongLong();
+}
+
 } // namespace
 
 class TestSnapshot final : public QObject
@@ -113,6 +132,54 @@ private Q_SLOTS:
             QVERIFY2(foreign < 0.003, qPrintable(QString::number(foreign)));
             QTest::qWait(100);
         }
+    }
+
+    // The name of a snapshot is the time of the picture it holds, to the picture (at 25 a second,
+    // picture n shows from n × 40 ms on), playing or paused, and however far the time the engine
+    // reports runs ahead of the picture on screen.
+    void theNameIsThePicturesTime_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("MP4, playing") << "numbered.mp4" << false;
+        QTest::newRow("MP4, paused") << "numbered.mp4" << true;
+        QTest::newRow("Matroska, paused") << "numbered.mkv" << true;
+    }
+
+    void theNameIsThePicturesTime()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, paused);
+        auto form = openWindow({fixture(name)});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 1000, quorin::test::engineWaitMs);
+        if (paused) {
+            form->MenuItem7Click();
+            QTRY_VERIFY(player->IsPause());
+        }
+        for (int shot = 0; shot < 2; ++shot) {
+            const QString saved = takeSnapshot(*form);
+            QVERIFY2(!saved.isEmpty(), qPrintable(form->Notice1->text()));
+            const qint64 ms = nameTime(saved);
+            QVERIFY2(ms >= 0, qPrintable(saved));
+            const int number = pictureNumber(QImage(saved));
+            QVERIFY2(number == int(ms / 40), qPrintable(QStringLiteral("%1 holds picture %2 (%3)").arg(saved).arg(number).arg(QImage(saved).pixelColor(160, 90).name())));
+        }
+    }
+
+    // A film that has ended still shows its last picture: a snapshot holds that one, named after
+    // its time.
+    void theLastPictureAtTheEnd()
+    {
+        auto form = openWindow({fixture(QStringLiteral("numbered.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetState() == plvPlayer_Ended, 4 * quorin::test::engineWaitMs);
+        const QString saved = takeSnapshot(*form);
+        QVERIFY2(!saved.isEmpty(), qPrintable(form->Notice1->text()));
+        QCOMPARE(pictureNumber(QImage(saved)), 99);
+        QCOMPARE(int(nameTime(saved) / 40), 99);
     }
 
     // The picture is what the screen shows: wide pixels made wide, a turned video turned.

@@ -2,9 +2,15 @@
 
 #include <QString>
 
-// The snapshot asked of the engine and not yet written: where the engine writes it (this window's
-// own folder) and the name it is saved under.
+#include <memory>
+
+namespace quorin {
+class BackgroundTask;
+}
+
+// The snapshot asked for and not yet saved: the task that decodes its picture, and the source it
+// is named after.
 struct SnapshotRequest {
-    QString takenPath;
-    QString savedName;
+    std::shared_ptr<quorin::BackgroundTask> task;
+    QString source;
 };

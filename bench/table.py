@@ -66,11 +66,11 @@ def ratio_met(ours, peer, limit):
 thumbs, ftn = samples("thumbs.quorin"), samples("thumbs.ffmpegthumbnailer")
 row("thumbnail strip, ten items, 1080p (wall), driver alone", thumbs, "ms", 0, "ffmpegthumbnailer ×10", ftn,
     "≤ 1.0×", ratio_met(thumbs, ftn, 1.0), failed=failures("thumbs.quorin"))
-for encoding in ("veryfast", "ultrafast", "x265"):
+for encoding in ("veryfast", "ultrafast", "x265", "mpeg-ts", "avi", "matroska-film"):
     name = f"window-strip-{encoding}"
     strip, strip_ftn = samples(f"{name}.quorin"), samples(f"{name}.ffmpegthumbnailer")
     row(f"thumbnail strip in the window, clip ({encoding}) playing: Thumbnail chosen → ten pictures", strip,
-        "ms", 0, "ffmpegthumbnailer ×10", strip_ftn, "≤ 1.0×", ratio_met(strip, strip_ftn, 1.0),
+        "ms", 0, "ffmpegthumbnailer ×10", strip_ftn, "≤ 0.5×", ratio_met(strip, strip_ftn, 0.5),
         failed=failures(f"{name}.quorin"), peer_failed=failures(f"{name}.ffmpegthumbnailer"))
     row(f"pictures the playing clip ({encoding}) lost meanwhile (engine statistics)", samples(f"{name}.lost"), "",
         0, "the same stretch without a strip", samples(f"{name}.lost-without"), ratio=False)

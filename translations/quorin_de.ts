@@ -17,6 +17,14 @@
     </message>
 </context>
 <context>
+    <name>EngineDoor</name>
+    <message>
+        <source>the address led to a%1 address, which only you may open</source>
+        <extracomment>%1 is a space and the scheme the address led to (&quot; udp://&quot;), or &quot; nameless&quot;</extracomment>
+        <translation>die Adresse führte zu einer Adresse%1, die nur Sie selbst öffnen dürfen</translation>
+    </message>
+</context>
+<context>
     <name>FrameGrab</name>
     <message>
         <source>the engine could not start</source>
@@ -204,11 +212,6 @@
     <message>
         <source>the playlist leads through more than %1 playlists</source>
         <translation>die Wiedergabeliste führt durch mehr als %1 Wiedergabelisten</translation>
-    </message>
-    <message>
-        <source>the address led to a%1 address, which only you may open</source>
-        <extracomment>%1 is a space and the scheme the address led to (&quot; udp://&quot;), or &quot; nameless&quot;</extracomment>
-        <translation>die Adresse führte zu einer Adresse%1, die nur Sie selbst öffnen dürfen</translation>
     </message>
 </context>
 <context>
@@ -471,10 +474,6 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
 </context>
 <context>
     <name>ThumbnailRun</name>
-    <message>
-        <source>the address led to a%1 address, which only you may open</source>
-        <translation>die Adresse führte zu einer Adresse%1, die nur Sie selbst öffnen dürfen</translation>
-    </message>
     <message>
         <source>not pictured: %1</source>
         <translation>nicht abgebildet: %1</translation>

@@ -14,7 +14,6 @@
 #include "platform/system/StartTimeline.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPainter>
 #include <QThread>
 #include <QUrl>
@@ -347,13 +346,6 @@ void TFmxPasLibVlcPlayer::SetAudioMute(bool mute)
         libvlc_audio_set_mute(m_player.get(), mute ? 1 : 0);
 }
 
-bool TFmxPasLibVlcPlayer::TakeSnapshot(const QString &path)
-{
-    if (!HasVideo())
-        return false;
-    return libvlc_video_take_snapshot(m_player.get(), 0, QFile::encodeName(path).constData(), 0, 0) == 0;
-}
-
 void TFmxPasLibVlcPlayer::EventsEnable()
 {
     m_eventHop->enable(m_player.get());
@@ -427,9 +419,6 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(const quorin::EngineReport &report)
         break;
     case libvlc_MediaPlayerChapterChanged:
         Q_EMIT chapterChanged(int(detail));
-        break;
-    case libvlc_MediaPlayerSnapshotTaken:
-        Q_EMIT snapshotTaken(report.snapshotFile);
         break;
     default:
         break;

@@ -142,9 +142,6 @@ public:
     QList<quorin::EngineChapter> Chapters() const;
     int GetChapter() const;
     void SetChapter(int index);
-    // Asks the video output to write the picture it shows as a PNG at the video's own size to
-    // `path`; the file is there once snapshotTaken names it. False without a picture.
-    bool TakeSnapshot(const QString &path);
     // The shape of the current media's video; upright square pixels when unknown.
     quorin::VideoShape GetVideoShape() const;
 
@@ -179,8 +176,6 @@ Q_SIGNALS:
     void subtitleTrackAdded(int id);
     // Playback went on to the chapter of that index.
     void chapterChanged(int index);
-    // The video output wrote a snapshot to `path`.
-    void snapshotTaken(const QString &path);
 
     // Main thread: the engine player came into being (first play), before it is told to play.
     void enginePlayerCreated();

@@ -20,7 +20,6 @@ const libvlc_event_type_t engineEvents[] = {
     libvlc_MediaPlayerESDeleted,
     libvlc_MediaPlayerESSelected,
     libvlc_MediaPlayerChapterChanged,
-    libvlc_MediaPlayerSnapshotTaken,
 };
 
 } // namespace
@@ -67,8 +66,6 @@ void PlayerEventHop::onEngineEvent(const libvlc_event_t *event, void *self)
     const auto *hop = static_cast<const PlayerEventHop *>(self);
     EngineReport report;
     report.type = event->type;
-    if (report.type == libvlc_MediaPlayerSnapshotTaken)
-        report.snapshotFile = QString::fromLocal8Bit(event->u.media_player_snapshot_taken.psz_filename);
     if (report.type == libvlc_MediaPlayerChapterChanged)
         report.detail = event->u.media_player_chapter_changed.new_chapter;
     if (report.type == libvlc_MediaPlayerLengthChanged) {

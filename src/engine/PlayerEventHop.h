@@ -21,8 +21,6 @@ struct EngineReport {
     int trackId = 0;
     // The number of the media the engine had when it reported.
     quint64 media = 0;
-    // The file a snapshot was written to.
-    QString snapshotFile;
 };
 
 // The hop of the visible player's engine events to the main thread. The engine reports on threads

@@ -1,5 +1,6 @@
 #include "thumbnails/MatroskaSource.h"
 
+#include "platform/sources/LocalPath.h"
 #include "platform/sources/RegularFile.h"
 
 #include <QFile>
@@ -10,12 +11,11 @@ namespace quorin {
 
 bool isMatroskaSource(const QString &source)
 {
-    const QUrl address(source);
-    const bool localAddress = address.isLocalFile() && source.contains(QStringLiteral("://"));
+    const QString local = localFileOf(source);
     QFile file;
-    if (openRegularFile(file, localAddress ? address.toLocalFile() : source))
+    if (!local.isEmpty() && openRegularFile(file, local))
         return file.read(4) == QByteArrayLiteral("\x1A\x45\xDF\xA3"); // the EBML header
-    const QString suffix = QFileInfo(address.path()).suffix().toLower();
+    const QString suffix = QFileInfo(QUrl(source).path()).suffix().toLower();
     return suffix == u"mkv" || suffix == u"webm" || suffix == u"mk3d";
 }
 

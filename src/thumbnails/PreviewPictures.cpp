@@ -2,6 +2,7 @@
 
 #include "engine/PasLibVlcMedia.h"
 #include "platform/system/MainThreadQueue.h"
+#include "thumbnails/EarlierStarts.h"
 #include "thumbnails/MatroskaSource.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
@@ -184,10 +185,8 @@ private:
 
     QImage pictureAt(BackgroundTask &task, ThumbnailPlayerEvents &events, qint64 ms)
     {
-        // A container that can land only on the keyframe after a point (MPEG-TS) reaches its end
-        // without a picture from a point past its last keyframe: it starts again earlier, a
-        // second before, then two, four … down to the beginning.
-        for (qint64 start = ms, back = 1000; !m_forbidden; back *= 2) {
+        for (EarlierStarts starts(ms); !m_forbidden;) {
+            const qint64 start = starts.startMs();
             QImage picture;
             if (playFrom(task, events, start))
                 picture = snapshot(task, events);
@@ -199,9 +198,8 @@ private:
                 picture = reportsItsTime(task, events) ? snapshot(task, events) : QImage();
             // Nothing decodes while the pointer rests.
             libvlc_media_player_set_pause(m_player.get(), 1);
-            if (!picture.isNull() || task.isCancelRequested() || !events.ended || start == 0)
+            if (!picture.isNull() || task.isCancelRequested() || !events.ended || !starts.next())
                 return picture;
-            start = qMax<qint64>(0, start - back);
         }
         return {};
     }

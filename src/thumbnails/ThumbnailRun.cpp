@@ -1,13 +1,17 @@
 #include "thumbnails/ThumbnailRun.h"
 
 #include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerSourceGuard.h"
 
 #include "engine/PasLibVlcMedia.h"
 #include "engine/PlayerQueries.h"
+#include "platform/sources/LocalPath.h"
 #include "platform/system/FreedMemory.h"
 #include "platform/system/MainThreadQueue.h"
 #include "thumbnails/RunTimeline.h"
 #include "thumbnails/DecodedPictures.h"
+#include "thumbnails/EarlierStarts.h"
+#include "thumbnails/MatroskaSource.h"
 #include "thumbnails/SnapshotPicture.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
@@ -85,6 +89,7 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObje
     , m_receiver(receiver)
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
+    , m_matroskaAddress(isMatroskaSource(source) && localFileOf(source).isEmpty())
 {
     for (const QString &option : mediaOptions)
         m_mediaOptions << option.toUtf8();
@@ -155,9 +160,15 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     // up and crashes when stopped.
     if (first.player && first.pictures && ThumbnailEngine::engineCanTry(m_source)) {
         timeline::mark("open", 0);
+        QElapsedTimer clock;
+        clock.start();
         openAt(task, first, 0);
         if (first.media) {
             m_hasVideo = waitForVideo(task, first);
+            // A held input shows its picture about as fast as the first did: how long the others
+            // are waited for before they play on.
+            if (m_hasVideo)
+                m_heldWaitMs = int(qBound(qint64(minHeldWait), 4 * clock.elapsed(), qint64(maxHeldWait)));
             timeline::mark(m_hasVideo ? "first picture" : "no video", 0);
         }
     }
@@ -188,18 +199,12 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // seeking those passes stay without picture.
         bool pictured = m_hasVideo && pass == 0 && !m_forbidden;
         if (m_seekable && pass > 0 && !m_forbidden) {
-            // A container that can land only on the keyframe after a position (MPEG-TS) reaches
-            // its end from one past its last keyframe: the pass opens again earlier, a second
-            // before, then two, four … down to the beginning.
-            double startMs = double(passPosition(pass)) * double(m_lengthMs);
-            for (double back = 1000;; back *= 2) {
+            EarlierStarts starts(qint64(double(passPosition(pass)) * double(m_lengthMs)));
+            do {
                 timeline::mark("open", pass);
-                openAt(task, lane, startMs / 1000.0);
+                openAt(task, lane, double(starts.startMs()) / 1000.0);
                 pictured = lane.media && waitForPicture(task, lane);
-                if (pictured || !lane.media || !lane.events.ended || startMs <= 0 || task.isCancelRequested())
-                    break;
-                startMs = qMax(0.0, startMs - back);
-            }
+            } while (!pictured && lane.media && lane.events.ended && !task.isCancelRequested() && starts.next());
         }
         const QImage picture = !pictured ? QImage() : lane.likeTheBeginning ? m_beginning : lane.pictures->picture();
         lane.pictures->ignore();
@@ -216,8 +221,7 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // The door kept the engine from where the source led it: nothing more of it is opened.
         if (!m_forbidden && lane.media && EngineDoor::refusals() != lane.doorRefusals) {
             m_forbidden = true;
-            lane.forbidden = QCoreApplication::translate("ThumbnailRun", "the address led to a%1 address, which only you may open")
-                                 .arg(QString::fromStdString(EngineDoor::schemeForLog(EngineDoor::lastRefused())));
+            lane.forbidden = PlayerSourceGuard::lastDoorRefusal();
         }
         if (!lane.forbidden.isEmpty() && !lane.forbiddenSaid) {
             item.pictureError = QCoreApplication::translate("ThumbnailRun", "not pictured: %1").arg(lane.forbidden);
@@ -254,7 +258,10 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     libvlc_media_add_option(lane.media->MD(), ":start-paused");
     libvlc_media_add_option(lane.media->MD(),
         QByteArrayLiteral(":start-time=").append(QByteArray::number(qMax(startSeconds, 0.001), 'f', 3)).constData());
-    if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast)
+    // The engine's Matroska reader, asked over http to land on a keyframe, has landed one early
+    // (one pass in thirty, on a busy machine), before it has read the file's index: such a source
+    // is asked for the point itself.
+    if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast && !m_matroskaAddress)
         libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
     // Replacing the media stops the input of the previous pass; its reports and pictures are over
     // by then. The input reads one block of its beginning before it seeks its start time, and
@@ -309,7 +316,7 @@ bool ThumbnailRun::waitForPicture(BackgroundTask &task, Lane &lane)
     const auto shownOrEnded = [&] { return pictures.hasPicture() || pictures.passedOver() > 0 || events.ended; };
     // A held input sought past its last picture shows none and never ends: after a while it plays
     // on, to its end or to a picture after its point.
-    if (!watchedWait(task, lane, shownOrEnded, heldWait) && !m_forbidden && !task.isCancelRequested()) {
+    if (!watchedWait(task, lane, shownOrEnded, m_heldWaitMs) && !m_forbidden && !task.isCancelRequested()) {
         timeline::mark("no picture held: plays on");
         libvlc_media_player_set_pause(lane.player, 0);
         watchedWait(task, lane, shownOrEnded, pictureBudget);

@@ -29,8 +29,10 @@ public:
     static constexpr int noVideoGrace = 250;
     // How long a pass waits for the first picture of its position, once opened.
     static constexpr int pictureBudget = 10000;
-    // How long a held input may take to show its picture before it is let play.
-    static constexpr int heldWait = 1500;
+    // How long a held input may take to show its picture before it is let play: four times what
+    // the first pass took, within these bounds.
+    static constexpr int minHeldWait = 400;
+    static constexpr int maxHeldWait = 3000;
     // How long a pass that has shown a picture just like the beginning's waits for another.
     static constexpr int likeTheBeginningGrace = 2000;
     static constexpr int passCount = 10;
@@ -66,6 +68,8 @@ private:
     QObject *m_receiver;
     std::shared_ptr<const ThumbnailEngine::ItemCallback> m_onItem;
     ThumbnailEngine::LatestRun m_latestRun;
+    // A Matroska file reached over the network.
+    const bool m_matroskaAddress;
     // What the first pass found out, for every pass.
     qint64 m_lengthMs = 0;
     bool m_hasVideo = false;
@@ -74,6 +78,7 @@ private:
     bool m_seekable = false;
     // The first pass's picture, the media's beginning; written before the other passes start.
     QImage m_beginning;
+    int m_heldWaitMs = maxHeldWait;
     // The size the video is shown at; empty if the stream does not say.
     QSize m_shownSize;
     // The pass whose picture is handed over next.

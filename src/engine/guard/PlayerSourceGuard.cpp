@@ -49,13 +49,18 @@ void PlayerSourceGuard::endWatch()
     m_descriptorWatch.end();
 }
 
+QString PlayerSourceGuard::lastDoorRefusal()
+{
+    //: %1 is a space and the scheme the address led to (" udp://"), or " nameless"
+    return QCoreApplication::translate("EngineDoor", "the address led to a%1 address, which only you may open")
+        .arg(QString::fromStdString(quorin::EngineDoor::schemeForLog(quorin::EngineDoor::lastRefused())));
+}
+
 bool PlayerSourceGuard::noteDoorRefusal(const QString &playingMrl)
 {
     if (quorin::EngineDoor::refusals() == m_doorRefusalsAtStart)
         return false;
-    //: %1 is a space and the scheme the address led to (" udp://"), or " nameless"
-    m_doorRefusal = QCoreApplication::translate("TFmxPasLibVlcPlayer", "the address led to a%1 address, which only you may open")
-                        .arg(QString::fromStdString(quorin::EngineDoor::schemeForLog(quorin::EngineDoor::lastRefused())));
+    m_doorRefusal = lastDoorRefusal();
     qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(playingMrl)),
         qUtf8Printable(m_doorRefusal));
     return true;

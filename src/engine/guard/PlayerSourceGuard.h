@@ -27,6 +27,8 @@ public:
     // False, with the reason said on standard error, for a source that must not be opened
     // (quorin::sourceRefusal).
     static bool mayOpen(const QString &mrl, SourceOrigin origin);
+    // Why the door's latest refusal kept a source from where it led, as a person reads it.
+    static QString lastDoorRefusal();
     // The engine is about to be given `mrl`: its kind is admitted for as long as it plays, a
     // subtitle file's no longer, and what the door refuses counts from now.
     void admit(const QString &mrl);

@@ -279,24 +279,10 @@ private Q_SLOTS:
         }
     }
 
-    // The snapshot place a window makes for itself in the private folder, once it is there.
-    QString snapshotPlace(const QStringList &except = {})
-    {
-        QString place;
-        const QDeadlineTimer deadline(10000);
-        while (place.isEmpty() && !deadline.hasExpired()) {
-            for (const QString &name : folderEntries()) {
-                if (name.startsWith(QLatin1String("quorin-snapshots-")) && !except.contains(name))
-                    place = name;
-            }
-            if (place.isEmpty())
-                QTest::qWait(10);
-        }
-        return place;
-    }
 
-    // The kernel drops a killed instance's lock; what else the killed run left (its snapshot place
-    // and file) must neither block the next start nor stand for a picture of the next run.
+    // The kernel drops a killed instance's lock; what else a killed window left (a snapshot place of
+    // its own with a picture in it) must neither block the next start nor stay, and a strip writes
+    // nothing there: its pictures come straight from the engine.
     void killedDuringThumbnailRun()
     {
         QProcess *first = start(entryProgram(), {videoNamed(QStringLiteral("first.mp4"))});
@@ -304,20 +290,19 @@ private Q_SLOTS:
         QVERIFY(firstWindow.id != 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(firstWindow.id), QStringLiteral("first.mp4"), 10000);
         showStrip(firstWindow);
-        const QString firstPlace = snapshotPlace();
-        QVERIFY(!firstPlace.isEmpty());
-        // A snapshot is written: the run is under way, more passes to go.
-        FolderWrites writes(QDir(folder()).filePath(firstPlace));
-        QVERIFY(writes.waitFor(snapshotFile, 20000));
+        QTest::qWait(200);
+        QCOMPARE(folderEntries(), QStringList {lockFile});
         first->kill();
         QVERIFY(first->waitForFinished(5000));
 
-        // Whether the kill left a snapshot file depends on the instant; make it the worse case.
-        const QString leftOver = QDir(folder()).filePath(firstPlace + QLatin1Char('/') + snapshotFile);
+        // The worst a killed window can leave: its place, with a picture in it.
+        const QString leftPlace = QStringLiteral("quorin-snapshots-killed");
+        QVERIFY(QDir(folder()).mkdir(leftPlace));
+        QVERIFY(QFile::setPermissions(QDir(folder()).filePath(leftPlace), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QImage picture(64, 64, QImage::Format_RGB32);
         picture.fill(QColor(255, 0, 128));
-        QVERIFY(picture.save(leftOver, "PNG"));
-        QCOMPARE(folderEntries(), (QStringList {firstPlace, lockFile}));
+        QVERIFY(picture.save(QDir(folder()).filePath(leftPlace + QLatin1Char('/') + snapshotFile), "PNG"));
+        QCOMPARE(folderEntries(), (QStringList {leftPlace, lockFile}));
 
         QProcess *next = start(entryProgram(), {videoNamed(QStringLiteral("next.mp4"))});
         const XWindowProbe::Window window = waitForWindow(next);
@@ -329,12 +314,10 @@ private Q_SLOTS:
         QCOMPARE(runToEnd({videoNamed(QStringLiteral("handed over.mp4"))}), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("handed over.mp4"), 10000);
 
-        // Its own run writes its own snapshots, in a place of its own.
+        FolderWrites writes(folder());
         showStrip(window);
-        const QString nextPlace = snapshotPlace({firstPlace});
-        QVERIFY(!nextPlace.isEmpty());
-        FolderWrites nextWrites(QDir(folder()).filePath(nextPlace));
-        QVERIFY(nextWrites.waitFor(snapshotFile, 20000));
+        QVERIFY(!writes.waitFor(snapshotFile, 1500));
+        QCOMPARE(folderEntries(), QStringList {lockFile});
         QVERIFY(closeCleanly(next, window));
         QCOMPARE(folderEntries(), QStringList());
     }

@@ -89,7 +89,7 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObje
     , m_receiver(receiver)
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
-    , m_matroskaAddress(isMatroskaSource(source) && localFileOf(source).isEmpty())
+    , m_matroskaAddress(localFileOf(source).isEmpty() && isMatroskaSource(source))
 {
     for (const QString &option : mediaOptions)
         m_mediaOptions << option.toUtf8();

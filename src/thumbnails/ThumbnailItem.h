@@ -13,10 +13,11 @@ struct ThumbnailItem {
     // 10 × the pass index: 0, 10, … 90.
     int percent = 0;
     bool hasVideo = false;
-    // The snapshot of this pass, read before the next pass began: 100 × 100 with the frame inside
-    // at its own aspect ratio. Null without video or when no snapshot came.
+    // The picture of this pass's position: 100 × 100 with the frame inside at its own aspect ratio.
+    // Null without video or when the engine showed none.
     QImage picture;
-    // Set when this pass's snapshot file was there but could not be decoded.
+    // Why this pass and the ones after it have no picture: the source led the engine where it may
+    // not go. Said once a run.
     QString pictureError;
 };
 

@@ -133,6 +133,8 @@ struct ThumbnailRun::Lane {
     unsigned long long doorRefusals = 0;
     // The latest opening showed only pictures just like the beginning's.
     bool likeTheBeginning = false;
+    // The latest opening was held at its first picture.
+    bool held = false;
 };
 
 void ThumbnailRun::operator()(BackgroundTask &task)
@@ -252,17 +254,23 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     // passes decode its sound as well. It costs little; sound off is kept for the rest.
     if (m_withSound)
         libvlc_media_add_option(lane.media->MD(), ":audio");
-    // Held at its first picture: a playing output skips pictures whose time has passed, the
-    // sought one among them on a busy machine, and a held one shows it and nothing more.
-    // It shows a picture only once it has sought one: the beginning is sought at 1 ms.
-    libvlc_media_add_option(lane.media->MD(), ":start-paused");
-    libvlc_media_add_option(lane.media->MD(),
-        QByteArrayLiteral(":start-time=").append(QByteArray::number(qMax(startSeconds, 0.001), 'f', 3)).constData());
-    // The engine's Matroska reader, asked over http to land on a keyframe, has landed one early
-    // (one pass in thirty, on a busy machine), before it has read the file's index: such a source
-    // is asked for the point itself.
-    if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast && !m_matroskaAddress)
-        libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
+    // A later position is opened held at its first picture: a playing output skips pictures
+    // whose time has passed, the sought one among them on a busy machine, and a held one shows it
+    // and nothing more. The beginning plays: a held input shows a picture only once it has sought
+    // one, and MPEG-TS, sought, lands on its second keyframe. So does every position of a source
+    // whose held inputs showed nothing (MPEG-TS again).
+    lane.held = startSeconds > 0 && !m_holdingShowsNothing;
+    if (lane.held)
+        libvlc_media_add_option(lane.media->MD(), ":start-paused");
+    if (startSeconds > 0) {
+        libvlc_media_add_option(lane.media->MD(),
+            QByteArrayLiteral(":start-time=").append(QByteArray::number(startSeconds, 'f', 3)).constData());
+        // The engine's Matroska reader, asked over http to land on a keyframe, has landed one
+        // early (one pass in thirty, on a busy machine), before it has read the file's index: such
+        // a source is asked for the point itself.
+        if (m_engine->seeking() == ThumbnailEngine::Seeking::Fast && !m_matroskaAddress)
+            libvlc_media_add_option(lane.media->MD(), ":input-fast-seek");
+    }
     // Replacing the media stops the input of the previous pass; its reports and pictures are over
     // by then. The input reads one block of its beginning before it seeks its start time, and
     // mostly shows no picture of it: its first pictures wait until it has read ahead (the
@@ -313,22 +321,31 @@ bool ThumbnailRun::waitForPicture(BackgroundTask &task, Lane &lane)
 {
     const ThumbnailPlayerEvents &events = lane.events;
     DecodedPictures &pictures = *lane.pictures;
-    const auto shownOrEnded = [&] { return pictures.hasPicture() || pictures.passedOver() > 0 || events.ended; };
+    // Pictures just like the beginning's are passed over: the engine may show the one of the first
+    // block it read before it sought its point (Ogg's reader does, and Matroska's with sound).
+    const auto shownOrEnded = [&] { return pictures.hasPicture() || events.ended; };
     // A held input sought past its last picture shows none and never ends: after a while it plays
-    // on, to its end or to a picture after its point.
-    if (!watchedWait(task, lane, shownOrEnded, m_heldWaitMs) && !m_forbidden && !task.isCancelRequested()) {
+    // on, to its end or to a picture after its point, and so do the passes after it.
+    // One that shows the beginning's plays on at once: held, Matroska's reader with sound then
+    // shows nothing more.
+    if (lane.held
+        && !watchedWait(task, lane, [&] { return shownOrEnded() || pictures.passedOver() > 0; }, m_heldWaitMs)
+        && !m_forbidden && !task.isCancelRequested()) {
         timeline::mark("no picture held: plays on");
+        m_holdingShowsNothing = true;
         libvlc_media_player_set_pause(lane.player, 0);
-        watchedWait(task, lane, shownOrEnded, pictureBudget);
+    } else if (lane.held && !pictures.hasPicture() && pictures.passedOver() > 0 && !m_forbidden) {
+        timeline::mark("the beginning's picture held: plays on");
+        libvlc_media_player_set_pause(lane.player, 0);
     }
-    // A picture just like the beginning's may be the one of the first block the input read before
-    // it sought its point (Ogg's reader shows it): the sought one follows soon. If none does, the
-    // point looks just like the beginning.
-    if (!pictures.hasPicture() && pictures.passedOver() > 0 && !m_forbidden) {
-        watchedWait(task, lane, [&] { return pictures.hasPicture() || events.ended; }, likeTheBeginningGrace);
-        if (!pictures.hasPicture() && !m_forbidden && !task.isCancelRequested())
-            lane.likeTheBeginning = true;
-    }
+    // Playing, the pictures like the beginning's go by; a point that shows nothing else for a
+    // second of pictures looks just like the beginning.
+    const int passedBefore = pictures.passedOver();
+    watchedWait(task, lane,
+        [&] { return shownOrEnded() || pictures.passedOver() >= passedBefore + likeTheBeginningPictures; },
+        pictureBudget);
+    lane.likeTheBeginning = !pictures.hasPicture() && pictures.passedOver() > 0 && !m_forbidden
+        && !task.isCancelRequested();
     return (pictures.hasPicture() || lane.likeTheBeginning) && !m_forbidden;
 }
 

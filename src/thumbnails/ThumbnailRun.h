@@ -33,8 +33,9 @@ public:
     // the first pass took, within these bounds.
     static constexpr int minHeldWait = 400;
     static constexpr int maxHeldWait = 3000;
-    // How long a pass that has shown a picture just like the beginning's waits for another.
-    static constexpr int likeTheBeginningGrace = 2000;
+    // How many pictures just like the beginning's a playing pass lets go by before it takes the
+    // point to look like that.
+    static constexpr int likeTheBeginningPictures = 25;
     static constexpr int passCount = 10;
 
     ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObject *receiver,
@@ -79,6 +80,8 @@ private:
     // The first pass's picture, the media's beginning; written before the other passes start.
     QImage m_beginning;
     int m_heldWaitMs = maxHeldWait;
+    // A held input of this source showed nothing: the passes after it play (MPEG-TS).
+    std::atomic<bool> m_holdingShowsNothing {false};
     // The size the video is shown at; empty if the stream does not say.
     QSize m_shownSize;
     // The pass whose picture is handed over next.

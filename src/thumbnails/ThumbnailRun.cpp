@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <stdexcept>
 #include <thread>
@@ -90,6 +92,8 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObje
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
     , m_matroskaAddress(localFileOf(source).isEmpty() && isMatroskaSource(source))
+    , m_mpegTs(QStringList {QStringLiteral("ts"), QStringLiteral("m2ts"), QStringLiteral("mts"), QStringLiteral("m2t")}
+                   .contains(QFileInfo(QUrl(source).path()).suffix().toLower()))
 {
     for (const QString &option : mediaOptions)
         m_mediaOptions << option.toUtf8();
@@ -254,14 +258,16 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     // passes decode its sound as well. It costs little; sound off is kept for the rest.
     if (m_withSound)
         libvlc_media_add_option(lane.media->MD(), ":audio");
-    // A later position is opened held at its first picture: a playing output skips pictures
-    // whose time has passed, the sought one among them on a busy machine, and a held one shows it
-    // and nothing more. The beginning plays: a held input shows a picture only once it has sought
-    // one, and MPEG-TS, sought, lands on its second keyframe. So does every position of a source
-    // whose held inputs showed nothing (MPEG-TS again).
-    lane.held = startSeconds > 0 && !m_holdingShowsNothing;
-    if (lane.held)
+    // Opened held at its first picture: a playing output skips pictures whose time has passed,
+    // the sought one among them on a busy machine, and a held one shows it and nothing more. A held
+    // input shows a picture only once it has sought one: the beginning is sought at 1 ms. MPEG-TS,
+    // sought, lands on its second keyframe: its beginning plays, and so does every position of a
+    // source whose held inputs showed nothing (MPEG-TS again).
+    lane.held = !m_holdingShowsNothing && (startSeconds > 0 || !m_mpegTs);
+    if (lane.held) {
         libvlc_media_add_option(lane.media->MD(), ":start-paused");
+        startSeconds = qMax(startSeconds, 0.001);
+    }
     if (startSeconds > 0) {
         libvlc_media_add_option(lane.media->MD(),
             QByteArrayLiteral(":start-time=").append(QByteArray::number(startSeconds, 'f', 3)).constData());

@@ -71,6 +71,8 @@ private:
     ThumbnailEngine::LatestRun m_latestRun;
     // A Matroska file reached over the network.
     const bool m_matroskaAddress;
+    // An MPEG-TS file, by its name (looking into it here would open a file on the window's thread).
+    const bool m_mpegTs;
     // What the first pass found out, for every pass.
     qint64 m_lengthMs = 0;
     bool m_hasVideo = false;

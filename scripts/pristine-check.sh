@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs one of the README's commands the way a new contributor meets it: in a minimal Debian 12 root
+# Runs the README's two commands the way a newcomer meets them: in a minimal Debian 12 root
 # (debootstrap's minbase, the shape of a container image) that holds nothing but a clone of this
 # repository's committed HEAD. A package that the install step forgets to name fails here, even on
 # a machine that has it installed from earlier work. Needs root and debootstrap.
-#   scripts/pristine-check.sh [--root DIR] [--keep] [COMMAND...]     (default COMMAND: ./test.sh)
+#   scripts/pristine-check.sh [--root DIR] [--keep] [COMMAND...]
+# Without a COMMAND it runs `./run.sh --version` first (install, build and start the player, which
+# prints its version without a display), then `./test.sh` in the same root; with one, only that.
 # The root is made anew at DIR (default /var/tmp/quorin-pristine) and removed afterwards unless
 # --keep is given; the command runs in /src inside it with CI=true, like CI's own run.
 set -euo pipefail
@@ -17,7 +19,6 @@ while [[ $# -gt 0 ]]; do
     *) break ;;
   esac
 done
-[[ $# -gt 0 ]] || set -- ./test.sh
 [[ $(id -u) -eq 0 ]] || { echo "pristine-check: needs root (debootstrap and chroot)" >&2; exit 1; }
 command -v debootstrap >/dev/null || { echo "pristine-check: apt-get install debootstrap" >&2; exit 1; }
 
@@ -53,9 +54,18 @@ done
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 mounted+=("$root/dev/shm")
 
-start=$(date +%s)
-status=0
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 CI=true TERM=dumb /bin/bash -c 'cd /src && "$@"' pristine "$@" || status=$?
-echo "pristine-check: '$*' ended with $status after $(($(date +%s) - start)) s"
-exit "$status"
+# Each command in the root as CI runs: a clean environment, CI=true, no terminal.
+run_in_root() {
+  local began=$(date +%s) status=0
+  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 CI=true TERM=dumb /bin/bash -c 'cd /src && "$@"' pristine "$@" </dev/null || status=$?
+  echo "pristine-check: '$*' ended with $status after $(($(date +%s) - began)) s"
+  return "$status"
+}
+
+if [[ $# -gt 0 ]]; then
+  run_in_root "$@"
+else
+  run_in_root ./run.sh --version
+  run_in_root ./test.sh
+fi

@@ -249,9 +249,11 @@ private Q_SLOTS:
         for (const char *needed : {"libvlc5", "libvlc-bin", "vlc-plugin-base", "vlc-plugin-video-output", "libqt6widgets6",
                  "libqt6gui6", "libqt6core6", "libqt6dbus6", "qt6-qpa-plugins", "libtag1v5", "libc6"})
             QVERIFY2(depends.contains(QLatin1String(needed)), needed);
-        // Web pages play through yt-dlp when it is there; the player works without it.
-        QCOMPARE(field(QStringLiteral("Recommends")), QStringLiteral("yt-dlp"));
+        // Web pages play through yt-dlp when it is there, and Qt's translations put the standard
+        // dialogs' buttons in the desktop's language; the player works without either.
+        QCOMPARE(field(QStringLiteral("Recommends")), QStringLiteral("yt-dlp, qt6-translations-l10n"));
         QVERIFY(!depends.contains(QStringLiteral("yt-dlp")));
+        QVERIFY(!depends.contains(QStringLiteral("qt6-translations-l10n")));
 
         const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
         QCOMPARE(contents.exitCode, 0);

@@ -81,10 +81,11 @@ private Q_SLOTS:
         QCOMPARE(shown.caption, QStringLiteral("kein Titel"));
         QCOMPARE(shown.dialogTitle, QStringLiteral("Adresse öffnen"));
         QCOMPARE(shown.dialogLabel, QStringLiteral("&Adresse:"));
-        // Qt's own buttons speak German too where Debian's Qt translations are installed.
+        // Qt's own buttons speak German too: the install step brings Qt's translations, and the
+        // package recommends them.
         const QString qtBase = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
-        if (QFile::exists(qtBase))
-            QCOMPARE(shown.openButton, QStringLiteral("Öffnen"));
+        QVERIFY2(QFile::exists(qtBase), qPrintable(qtBase + QStringLiteral(" is missing (qt6-translations-l10n)")));
+        QCOMPARE(shown.openButton, QStringLiteral("Öffnen"));
         QCOMPARE(shown.notice, QStringLiteral("Kein Schnappschuss: Es ist kein Video zu sehen."));
     }
 

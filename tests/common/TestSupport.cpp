@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +15,28 @@
 #include <sys/stat.h>
 
 namespace quorin::test {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString fileMrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+bool isDark(const QColor &colour, int below)
+{
+    return colour.red() < below && colour.green() < below && colour.blue() < below;
+}
 
 QString fixture(const QString &name)
 {

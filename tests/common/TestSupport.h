@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QColor;
 class QWidget;
 
 namespace quorin::test {
@@ -29,6 +30,14 @@ int xConnectionDescriptor();
 int descriptorsOfSameObject(int fd);
 // The bytes of a fixture, for serving it over loopback.
 QByteArray readFixture(const QString &name);
+
+// Small file helpers the tests share: the whole of a file (empty when it cannot be read), a file
+// written whole (false when it could not be), and a local path as the engine's file:// address.
+QByteArray readAll(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+QString fileMrl(const QString &path);
+// A colour near black: what the video area shows without a picture, or a letterbox's band.
+bool isDark(const QColor &colour, int below = 24);
 
 // What the screen really shows over a widget's area (the engine draws in its own windows, so the
 // widget's own grab() would miss it).

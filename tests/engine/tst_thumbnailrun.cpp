@@ -17,6 +17,7 @@ using quorin::BackgroundTask;
 using quorin::ThumbnailEngine;
 using quorin::ThumbnailItem;
 using quorin::test::fixture;
+using quorin::test::isDark;
 
 namespace {
 
@@ -37,10 +38,6 @@ int colourDistance(const QColor &a, const QColor &b)
     return qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
 }
 
-bool isDark(const QColor &colour)
-{
-    return colour.red() < 24 && colour.green() < 24 && colour.blue() < 24;
-}
 
 // What the main thread receives, in the order it receives it.
 struct Receiver {

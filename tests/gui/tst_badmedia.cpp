@@ -28,19 +28,12 @@ using quorin::test::Heartbeat;
 using quorin::test::openWindow;
 using quorin::test::tenItems;
 using quorin::test::texts;
+using quorin::test::fileMrl;
+using quorin::test::writeFile;
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
-QString fileMrl(const QString &path)
-{
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
 
 // What this process holds open of the given paths (the engine runs in it).
 QStringList heldOf(const QStringList &paths)

@@ -28,6 +28,8 @@ using quorin::test::currentMrl;
 using quorin::test::fixture;
 using quorin::test::drop;
 using quorin::test::openWindow;
+using quorin::test::fileMrl;
+using quorin::test::writeFile;
 
 namespace {
 
@@ -36,10 +38,6 @@ QString playingMrl(const TForm2 &form)
     return currentMrl(form.FmxPasLibVlcPlayer1->PlayerHandle());
 }
 
-QString fileMrl(const QString &path)
-{
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
 
 // One menu as its entries read: text, "-" for a separator, "[x]"/"[ ]" in front of a check mark.
 QStringList entries(const QMenu *menu)
@@ -56,12 +54,6 @@ QStringList entries(const QMenu *menu)
     return result;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Answers the open dialog as a user would, once it is on screen.
 void answerOpenDialog(TForm2 &form, std::function<void()> answer)
@@ -195,7 +187,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(QDir::setCurrent(dir.path())); // relative names resolve in here
         if (!shortcutTarget.isEmpty())
-            writeFile(dir.filePath(name), "[InternetShortcut]\r\nURL=" + shortcutTarget.toUtf8() + "\r\n");
+            QVERIFY(writeFile(dir.filePath(name), "[InternetShortcut]\r\nURL=" + shortcutTarget.toUtf8() + "\r\n"));
 
         auto form = openWindow();
         QVERIFY(form);
@@ -461,7 +453,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString shortcut = dir.filePath(QStringLiteral("clip.url"));
-        writeFile(shortcut, "[InternetShortcut]\r\nURL=" + fileMrl(fixture(QStringLiteral("video.mp4"))).toUtf8());
+        QVERIFY(writeFile(shortcut, "[InternetShortcut]\r\nURL=" + fileMrl(fixture(QStringLiteral("video.mp4"))).toUtf8()));
         auto form = openWindow();
         QVERIFY(form);
         answerOpenDialog(*form, [&form, shortcut] {

@@ -14,6 +14,7 @@
 
 using namespace quorin;
 
+using quorin::test::writeFile;
 namespace {
 
 enum class Planted { Purple, Teal, EmptyFile, LinkToDevZero, LinkToPurpleElsewhere, Fifo, Oversized };
@@ -35,11 +36,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // What the window will show: the decoded picture's size and the colour at its centre. JPEG is
 // lossy, so colours are compared with some room.

@@ -9,14 +9,10 @@
 
 using namespace quorin;
 using quorin::test::Id3v2;
+using quorin::test::writeFile;
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 std::string_view view(const QByteArray &bytes)
 {

@@ -13,6 +13,8 @@
 
 using quorin::ThumbnailItem;
 
+using quorin::test::isDark;
+using quorin::test::readAll;
 namespace {
 
 QImage filled(const QSize &size, const QColor &colour)
@@ -22,16 +24,7 @@ QImage filled(const QSize &size, const QColor &colour)
     return image;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-bool isDark(const QColor &colour)
-{
-    return colour.red() < 16 && colour.green() < 16 && colour.blue() < 16;
-}
 
 } // namespace
 
@@ -66,7 +59,7 @@ private Q_SLOTS:
         for (const QPoint &p : {QPoint(outer.left(), outer.center().y()), QPoint(outer.right(), outer.center().y()),
                                 QPoint(outer.center().x(), outer.top()), QPoint(outer.center().x(), outer.bottom())}) {
             if (QRect(0, 0, 100, 100).contains(p))
-                QVERIFY2(isDark(square.pixelColor(p)), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+                QVERIFY2(isDark(square.pixelColor(p), 16), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
         }
     }
 

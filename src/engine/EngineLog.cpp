@@ -1,6 +1,6 @@
 #include "engine/EngineLog.h"
 
-#include "platform/sources/SourceNames.h"
+#include "platform/sources/SecretText.h"
 #include "platform/system/StartTimeline.h"
 
 #include <QString>
@@ -93,7 +93,7 @@ QByteArray engineLogLine(int level, const char *module, const char *objectType, 
     const QByteArray prefix = QByteArray(module ? module : "engine") + ' ' + (objectType ? objectType : "object")
         + levelSuffix(level) + ": ";
     // No password leaves the process, whatever the engine quotes.
-    return withoutRememberedUserInfo(withoutUserInfoInText(QString::fromUtf8(prefix + message))).toUtf8();
+    return withoutSecrets(QString::fromUtf8(prefix + message)).toUtf8();
 }
 
 void routeEngineLog(libvlc_instance_t *instance)

@@ -1,5 +1,8 @@
 #include "engine/EngineLog.h"
 
+#include "engine/AlsaErrorLog.h"
+#include "engine/EngineLogDigest.h"
+
 #include "platform/sources/SecretText.h"
 #include "platform/system/StartTimeline.h"
 
@@ -7,16 +10,50 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace quorin {
 
 namespace {
 
-int verbosityFromEnvironment()
+// What the person asked of the engine's log: VLC_VERBOSE asks for all it says at that verbosity;
+// without it, errors and notices are said once each, with how often they came (a machine without
+// a sound card gets the same complaint for every buffer).
+struct LogRoute {
+    int verbosity = 0;
+    bool digest = true;
+};
+
+LogRoute routeFromEnvironment()
 {
     bool number = false;
     const int verbosity = qEnvironmentVariableIntValue("VLC_VERBOSE", &number);
-    return number ? verbosity : 0;
+    if (number)
+        return {verbosity, false};
+    return {0, qEnvironmentVariableIsEmpty("VLC_VERBOSE")};
+}
+
+// Never destroyed: the engine's threads may still log while the process ends.
+EngineLogDigest &digest()
+{
+    static auto *const kept = new EngineLogDigest;
+    return *kept;
+}
+
+void write(const QByteArray &text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+// The digest's counts not yet said, when the process ends.
+void writeRest()
+{
+    write(digest().rest());
+}
+
+void printDigested(const QByteArray &line)
+{
+    write(digest().take(line));
 }
 
 const char *levelSuffix(int level)
@@ -36,8 +73,8 @@ const char *levelSuffix(int level)
 // Engine thread: one write per line, so that lines of several threads never mix.
 void printEngineMessage(void *data, int level, const libvlc_log_t *context, const char *format, va_list arguments)
 {
-    const auto verbosity = static_cast<int>(reinterpret_cast<intptr_t>(data));
-    if (!isEngineLogLevelShown(level, verbosity))
+    const auto *route = static_cast<const LogRoute *>(data);
+    if (!isEngineLogLevelShown(level, route->verbosity))
         return;
     const char *module = nullptr;
     const char *file = nullptr;
@@ -47,11 +84,14 @@ void printEngineMessage(void *data, int level, const libvlc_log_t *context, cons
     const char *header = nullptr;
     uintptr_t id = 0;
     libvlc_log_get_object(context, &objectType, &header, &id);
-    QByteArray text = engineLogLine(level, module, objectType, format, arguments) + '\n';
+    const QByteArray said = engineLogLine(level, module, objectType, format, arguments);
+    QByteArray text = route->digest ? digest().take(said) : said + '\n';
+    if (text.isEmpty())
+        return;
     // On the start's clock, so that the engine's steps line up with the window's.
     if (startup::enabled())
         text.prepend(QByteArray("start-timeline ") + QByteArray::number(startup::msSinceMain(), 'f', 1) + " ms  engine log: ");
-    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    write(text);
 }
 
 } // namespace
@@ -100,8 +140,15 @@ void routeEngineLog(libvlc_instance_t *instance)
 {
     if (!instance)
         return;
-    const int verbosity = verbosityFromEnvironment();
-    libvlc_log_set(instance, &printEngineMessage, reinterpret_cast<void *>(intptr_t(verbosity)));
+    static const LogRoute route = [] {
+        const LogRoute fromEnvironment = routeFromEnvironment();
+        if (fromEnvironment.digest) {
+            routeAlsaErrors(&printDigested);
+            std::atexit(&writeRest);
+        }
+        return fromEnvironment;
+    }();
+    libvlc_log_set(instance, &printEngineMessage, const_cast<LogRoute *>(&route));
 }
 
 } // namespace quorin

@@ -638,6 +638,57 @@ private Q_SLOTS:
         QVERIFY(errors.contains("http://127.0.0.1:" + QByteArray::number(http.port()) + "/clip.mp4"));
     }
 
+    // Without a sound card the engine complains for every buffer it plays: a terminal start says
+    // each complaint once and how often it came; VLC_VERBOSE still shows all it says.
+    void engineComplaintsAreSaidOnce_data()
+    {
+        QTest::addColumn<QString>("verbosity");
+        QTest::newRow("a terminal start") << QString();
+        QTest::newRow("VLC_VERBOSE=0") << QStringLiteral("0");
+    }
+
+    void engineComplaintsAreSaidOnce()
+    {
+        QFETCH(QString, verbosity);
+        const QString soundless = m_work->filePath(QStringLiteral("no-card.conf"));
+        QFile config(soundless);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("pcm.!default {\n    type hw\n    card 99\n}\n");
+        config.close();
+        m_environment.insert(QStringLiteral("ALSA_CONFIG_PATH"), soundless);
+        m_environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + m_work->filePath(QStringLiteral("no-pulse")));
+        m_environment.insert(QStringLiteral("VLC_VERBOSE"), verbosity);
+        QProcess *running = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("soundless.mp4"))});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, quorin::test::engineWaitMs);
+        QByteArray errors;
+        const QByteArray complaint = "main decoder error: failed to create audio output";
+        if (verbosity.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT((errors += running->readAllStandardError()).contains(complaint + " (seen 10 times)"),
+                quorin::test::engineWaitMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((errors += running->readAllStandardError()).count(complaint) >= 10,
+                quorin::test::engineWaitMs);
+        }
+        ::kill(pid_t(running->processId()), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
+        errors += running->readAllStandardError();
+        QHash<QByteArray, int> times;
+        for (const QByteArray &line : errors.split('\n'))
+            ++times[line];
+        const QByteArray said = complaint + '\n';
+        if (verbosity.isEmpty()) {
+            for (auto it = times.cbegin(); it != times.cend(); ++it)
+                QVERIFY2(it.key().isEmpty() || it.value() == 1, it.key().constData());
+            QVERIFY2(errors.contains(complaint + " (seen "), errors.constData());
+            QVERIFY(errors.contains(" times in all)\n"));
+        } else {
+            QVERIFY(times.value(complaint) >= 10);
+            QVERIFY(!errors.contains(" (seen "));
+        }
+    }
+
     // --help and --version answer in the terminal, from either program, and open no window; nothing
     // is written into the runtime folder, so a running window is not disturbed.
     void textOptionsPrintAndEnd_data()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace quorin {
 
@@ -22,6 +23,14 @@ namespace {
 struct LogRoute {
     int verbosity = 0;
     bool digest = true;
+
+    // Carried in the engine's data pointer, which outlives nothing of ours.
+    intptr_t toData() const { return intptr_t(verbosity) * 2 + (digest ? 1 : 0); }
+    static LogRoute fromData(void *data)
+    {
+        const auto value = reinterpret_cast<intptr_t>(data);
+        return {int(value >> 1), (value & 1) != 0};
+    }
 };
 
 LogRoute routeFromEnvironment()
@@ -73,8 +82,8 @@ const char *levelSuffix(int level)
 // Engine thread: one write per line, so that lines of several threads never mix.
 void printEngineMessage(void *data, int level, const libvlc_log_t *context, const char *format, va_list arguments)
 {
-    const auto *route = static_cast<const LogRoute *>(data);
-    if (!isEngineLogLevelShown(level, route->verbosity))
+    const LogRoute route = LogRoute::fromData(data);
+    if (!isEngineLogLevelShown(level, route.verbosity))
         return;
     const char *module = nullptr;
     const char *file = nullptr;
@@ -85,7 +94,7 @@ void printEngineMessage(void *data, int level, const libvlc_log_t *context, cons
     uintptr_t id = 0;
     libvlc_log_get_object(context, &objectType, &header, &id);
     const QByteArray said = engineLogLine(level, module, objectType, format, arguments);
-    QByteArray text = route->digest ? digest().take(said) : said + '\n';
+    QByteArray text = route.digest ? digest().take(said) : said + '\n';
     if (text.isEmpty())
         return;
     // On the start's clock, so that the engine's steps line up with the window's.
@@ -140,15 +149,16 @@ void routeEngineLog(libvlc_instance_t *instance)
 {
     if (!instance)
         return;
-    static const LogRoute route = [] {
-        const LogRoute fromEnvironment = routeFromEnvironment();
-        if (fromEnvironment.digest) {
+    // Read for each instance, as the engine itself reads it.
+    const LogRoute route = routeFromEnvironment();
+    if (route.digest) {
+        static std::once_flag digestStarted;
+        std::call_once(digestStarted, [] {
             routeAlsaErrors(&printDigested);
             std::atexit(&writeRest);
-        }
-        return fromEnvironment;
-    }();
-    libvlc_log_set(instance, &printEngineMessage, const_cast<LogRoute *>(&route));
+        });
+    }
+    libvlc_log_set(instance, &printEngineMessage, reinterpret_cast<void *>(route.toData()));
 }
 
 } // namespace quorin

@@ -84,23 +84,58 @@ void rememberUserInfoLocked(const QString &userInfo)
     std::stable_sort(secrets.begin(), secrets.end(), [](const Secret &a, const Secret &b) { return a.text.size() > b.text.size(); });
 }
 
+// The pairs of neighbouring characters a text holds, hashed into a small set of bits: a secret
+// whose first pair is not among them is not looked for, which keeps a line cheap however many
+// secrets are kept. A bit may stand for pairs that are not there, never the other way round.
+class CharacterPairs final
+{
+public:
+    explicit CharacterPairs(const QString &text) { add(text, 0, text.size()); }
+
+    // The pairs that begin in [from, to).
+    void add(const QString &text, qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < to && i + 1 < text.size(); ++i) {
+            const size_t bit = bitOf(text[i], text[i + 1]);
+            m_bits[bit / 64] |= quint64(1) << (bit % 64);
+        }
+    }
+
+    bool mayHold(const QString &secret) const
+    {
+        const size_t bit = bitOf(secret[0], secret[1]);
+        return (m_bits[bit / 64] >> (bit % 64)) & 1;
+    }
+
+private:
+    static size_t bitOf(QChar first, QChar second)
+    {
+        return (size_t(first.unicode()) * 257 + second.unicode()) % bitCount;
+    }
+
+    static constexpr size_t bitCount = 65536;
+    std::array<quint64, bitCount / 64> m_bits {};
+};
+
 QString withoutRememberedSecrets(const QString &text)
 {
     const std::lock_guard lock(secretsMutex);
     QString result = text;
+    CharacterPairs pairs(result);
     for (const Secret &secret : std::as_const(secrets)) {
-        const QString replacement = secret.withAt ? QString() : QString(hiddenSecret);
-        if (!secret.wholeWord) {
-            result.replace(secret.text, replacement);
+        if (!pairs.mayHold(secret.text))
             continue;
-        }
+        const QString replacement = secret.withAt ? QString() : QString(hiddenSecret);
         for (qsizetype at = result.indexOf(secret.text); at >= 0; at = result.indexOf(secret.text, at)) {
             const qsizetype end = at + secret.text.size();
-            if ((at > 0 && isWordCharacter(result[at - 1])) || (end < result.size() && isWordCharacter(result[end]))) {
+            if (secret.wholeWord
+                && ((at > 0 && isWordCharacter(result[at - 1])) || (end < result.size() && isWordCharacter(result[end])))) {
                 at = end;
                 continue;
             }
             result.replace(at, secret.text.size(), replacement);
+            // What was taken out may have joined text that was apart.
+            pairs.add(result, at - 1, at + replacement.size() + 1);
             at += replacement.size();
         }
     }

@@ -24,7 +24,7 @@ struct LogRoute {
     int verbosity = 0;
     bool digest = true;
 
-    // Carried in the engine's data pointer, which outlives nothing of ours.
+    // Carried in the engine's data pointer itself: nothing of ours has to outlive an instance.
     intptr_t toData() const { return intptr_t(verbosity) * 2 + (digest ? 1 : 0); }
     static LogRoute fromData(void *data)
     {

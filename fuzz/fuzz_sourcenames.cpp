@@ -1,4 +1,5 @@
 #include "FuzzCheck.h"
+#include "platform/sources/SecretText.h"
 #include "platform/sources/SourceNames.h"
 
 #include <QRegularExpression>
@@ -69,12 +70,30 @@ void checkName(const QString &name)
     FUZZ_CHECK(sourceRoute(name) == (isShortcutName(name) ? SourceRoute::ReadShortcut : route));
 }
 
+// What the engine says goes through the secrets' rule, a hostile server's headers among it: a
+// credential header's value never survives it.
+void checkSecrets(const QString &text)
+{
+    const QString shown = withoutSecrets(QStringLiteral("Cookie: ") + text);
+    // What is left of the line is made of "Cookie: <hidden>" (and placeholders, where what was
+    // remembered of addresses stood): a value that could be a piece of that is not looked for.
+    const QString masked = QStringLiteral("Cookie: <hidden>");
+    if (text.isEmpty() || text.contains(u'\r') || text.contains(u'\n') || text.contains(u'<') || text.contains(u'>')
+        || text.front() == u' ' || text.front() == u'\t' || masked.contains(text))
+        return;
+    FUZZ_CHECK(!shown.contains(text));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The bytes as UTF-8 (how names arrive) and as raw UTF-16, which may hold lone surrogates.
-    checkName(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString utf8 = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkName(utf8);
+    // A line of the engine's log is short: longer inputs would only slow the run down.
+    if (utf8.size() <= 200)
+        checkSecrets(utf8);
     QString units(qsizetype(size / 2), Qt::Uninitialized);
     std::memcpy(units.data(), data, size_t(units.size()) * sizeof(QChar));
     checkName(units);

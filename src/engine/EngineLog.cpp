@@ -1,22 +1,68 @@
 #include "engine/EngineLog.h"
 
-#include "platform/sources/SourceNames.h"
+#include "engine/AlsaErrorLog.h"
+#include "engine/EngineLogDigest.h"
+
+#include "platform/sources/SecretText.h"
 #include "platform/system/StartTimeline.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 namespace quorin {
 
 namespace {
 
-int verbosityFromEnvironment()
+// What the person asked of the engine's log: VLC_VERBOSE asks for all it says at that verbosity;
+// without it, errors and notices are said once each, with how often they came (a machine without
+// a sound card gets the same complaint for every buffer).
+struct LogRoute {
+    int verbosity = 0;
+    bool digest = true;
+
+    // Carried in the engine's data pointer itself: nothing of ours has to outlive an instance.
+    intptr_t toData() const { return intptr_t(verbosity) * 2 + (digest ? 1 : 0); }
+    static LogRoute fromData(void *data)
+    {
+        const auto value = reinterpret_cast<intptr_t>(data);
+        return {int(value >> 1), (value & 1) != 0};
+    }
+};
+
+LogRoute routeFromEnvironment()
 {
     bool number = false;
     const int verbosity = qEnvironmentVariableIntValue("VLC_VERBOSE", &number);
-    return number ? verbosity : 0;
+    if (number)
+        return {verbosity, false};
+    return {0, qEnvironmentVariableIsEmpty("VLC_VERBOSE")};
+}
+
+// Never destroyed: the engine's threads may still log while the process ends.
+EngineLogDigest &digest()
+{
+    static auto *const kept = new EngineLogDigest;
+    return *kept;
+}
+
+void write(const QByteArray &text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+// The digest's counts not yet said, when the process ends.
+void writeRest()
+{
+    write(digest().rest());
+}
+
+void printDigested(const QByteArray &line)
+{
+    write(digest().take(line));
 }
 
 const char *levelSuffix(int level)
@@ -36,8 +82,8 @@ const char *levelSuffix(int level)
 // Engine thread: one write per line, so that lines of several threads never mix.
 void printEngineMessage(void *data, int level, const libvlc_log_t *context, const char *format, va_list arguments)
 {
-    const auto verbosity = static_cast<int>(reinterpret_cast<intptr_t>(data));
-    if (!isEngineLogLevelShown(level, verbosity))
+    const LogRoute route = LogRoute::fromData(data);
+    if (!isEngineLogLevelShown(level, route.verbosity))
         return;
     const char *module = nullptr;
     const char *file = nullptr;
@@ -47,11 +93,14 @@ void printEngineMessage(void *data, int level, const libvlc_log_t *context, cons
     const char *header = nullptr;
     uintptr_t id = 0;
     libvlc_log_get_object(context, &objectType, &header, &id);
-    QByteArray text = engineLogLine(level, module, objectType, format, arguments) + '\n';
+    const QByteArray said = engineLogLine(level, module, objectType, format, arguments);
+    QByteArray text = route.digest ? digest().take(said) : said + '\n';
+    if (text.isEmpty())
+        return;
     // On the start's clock, so that the engine's steps line up with the window's.
     if (startup::enabled())
         text.prepend(QByteArray("start-timeline ") + QByteArray::number(startup::msSinceMain(), 'f', 1) + " ms  engine log: ");
-    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    write(text);
 }
 
 } // namespace
@@ -93,15 +142,23 @@ QByteArray engineLogLine(int level, const char *module, const char *objectType, 
     const QByteArray prefix = QByteArray(module ? module : "engine") + ' ' + (objectType ? objectType : "object")
         + levelSuffix(level) + ": ";
     // No password leaves the process, whatever the engine quotes.
-    return withoutRememberedUserInfo(withoutUserInfoInText(QString::fromUtf8(prefix + message))).toUtf8();
+    return withoutSecrets(QString::fromUtf8(prefix + message)).toUtf8();
 }
 
 void routeEngineLog(libvlc_instance_t *instance)
 {
     if (!instance)
         return;
-    const int verbosity = verbosityFromEnvironment();
-    libvlc_log_set(instance, &printEngineMessage, reinterpret_cast<void *>(intptr_t(verbosity)));
+    // Read for each instance, as the engine itself reads it.
+    const LogRoute route = routeFromEnvironment();
+    if (route.digest) {
+        static std::once_flag digestStarted;
+        std::call_once(digestStarted, [] {
+            routeAlsaErrors(&printDigested);
+            std::atexit(&writeRest);
+        });
+    }
+    libvlc_log_set(instance, &printEngineMessage, reinterpret_cast<void *>(route.toData()));
 }
 
 } // namespace quorin

@@ -1,6 +1,7 @@
 #include "engine/PasLibVlcMedia.h"
 
 #include "engine/PasLibVlc.h"
+#include "platform/sources/SecretText.h"
 #include "platform/sources/SourceNames.h"
 
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #include "engine/WebPageFallback.h"
 
+#include "platform/sources/SecretText.h"
+
 #include <QUrl>
 
 #include <utility>
@@ -15,7 +17,7 @@ QString addressForLog(const QString &page)
     return oneLineText(url.isValid() ? url.toString(QUrl::RemoveUserInfo) : page);
 }
 
-// yt-dlp's own words may repeat the address, password included.
+// yt-dlp's own words may repeat the address, password included, or a request's headers.
 QString problemForLog(const QString &page, QString problem)
 {
     const QUrl url(page);
@@ -24,7 +26,7 @@ QString problemForLog(const QString &page, QString problem)
         problem.replace(url.password(QUrl::FullyDecoded), QStringLiteral("…"));
         problem.replace(url.password(QUrl::FullyEncoded), QStringLiteral("…"));
     }
-    return oneLineText(problem);
+    return oneLineText(withoutSecrets(problem));
 }
 
 } // namespace

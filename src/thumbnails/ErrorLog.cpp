@@ -1,5 +1,6 @@
 #include "thumbnails/ErrorLog.h"
 
+#include "platform/sources/SecretText.h"
 #include "platform/system/WriteAll.h"
 
 #include <QFile>
@@ -14,7 +15,8 @@ namespace quorin {
 
 void appendErrorLog(const QString &message, const QString &logPath)
 {
-    const QByteArray line = message.toUtf8() + QByteArrayLiteral("\r\n");
+    // A line may quote what the engine said: no secret of an address goes into the file.
+    const QByteArray line = withoutSecrets(message).toUtf8() + QByteArrayLiteral("\r\n");
     // The working folder may be shared: a link planted there, or another user's file, must not
     // receive our lines. Only a regular file of our own (or one made now) is written to; a FIFO
     // is never waited on.

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -365,6 +366,12 @@ QFileDialog *TForm2::subtitleDialog()
 
 QFileDialog *TForm2::newFileDialog(const QString &name)
 {
+    // Qt's own dialog reads what it showed last from the settings file that every Qt program
+    // shares (~/.config/QtProject.conf) and writes it back as it goes (history=, lastVisited=); quorin
+    // remembers nothing. Those settings lie in a folder that cannot exist: /dev/null is no folder,
+    // so the file is neither read nor written. The window itself keeps no settings.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     auto *dialog = new QFileDialog(this);
     dialog->setObjectName(name);
     dialog->setFileMode(QFileDialog::ExistingFile);

@@ -51,6 +51,12 @@ void LoopbackHttpServer::redirect(const QString &path, const QByteArray &locatio
     m_redirects.insert(path, location);
 }
 
+void LoopbackHttpServer::requireLogin(const QString &path, const QByteArray &credentials, const QByteArray &cookie)
+{
+    const std::lock_guard lock(m_mutex);
+    m_logins.insert(path, {"Basic " + credentials.toBase64(), cookie});
+}
+
 QString LoopbackHttpServer::url(const QString &path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port.load()).arg(path);
@@ -88,6 +94,7 @@ void LoopbackHttpServer::onNewConnection()
             QPair<QByteArray, QByteArray> found;
             QByteArray location;
             bool known = false;
+            QPair<QByteArray, QByteArray> login;
             {
                 const std::lock_guard lock(m_mutex);
                 ++m_requests;
@@ -97,13 +104,25 @@ void LoopbackHttpServer::onNewConnection()
                 if (known)
                     found = m_bodies.value(path);
                 location = m_redirects.value(path);
+                login = m_logins.value(path);
             }
+            const auto loggedIn = [&request, &login] {
+                for (const QByteArray &line : request.split('\n')) {
+                    if (line.trimmed() == "Authorization: " + login.first)
+                        return true;
+                }
+                return false;
+            };
             QByteArray reply;
             if (!location.isEmpty()) {
                 reply = "HTTP/1.0 302 Found\r\nLocation: " + location
                     + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else if (known && !login.first.isEmpty() && !loggedIn()) {
+                reply = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"test\"\r\nContent-Length: 0\r\n"
+                        "Connection: close\r\n\r\n";
             } else if (known) {
-                reply = "HTTP/1.0 200 OK\r\nContent-Type: " + found.second
+                const QByteArray cookie = login.second.isEmpty() ? QByteArray() : "Set-Cookie: " + login.second + "\r\n";
+                reply = "HTTP/1.0 200 OK\r\n" + cookie + "Content-Type: " + found.second
                     + "\r\nContent-Length: " + QByteArray::number(found.first.size()) + "\r\nConnection: close\r\n\r\n"
                     + found.first;
             } else {

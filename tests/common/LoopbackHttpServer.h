@@ -26,6 +26,9 @@ public:
     void serve(const QString &path, const QByteArray &body, const QByteArray &contentType);
     // Answers `path` with a 302 to `location`, wherever that points.
     void redirect(const QString &path, const QByteArray &location);
+    // Answers `path` only to a request that logs in with Basic `credentials` ("user:password"), with
+    // `cookie` set; anything else gets a 401 that asks for them.
+    void requireLogin(const QString &path, const QByteArray &credentials, const QByteArray &cookie);
     quint16 port() const { return m_port.load(); }
     QString url(const QString &path) const;
     int requestCount() const;
@@ -46,6 +49,7 @@ private:
     mutable std::mutex m_mutex;
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
     QHash<QString, QByteArray> m_redirects;
+    QHash<QString, QPair<QByteArray, QByteArray>> m_logins; // the Authorization expected, the cookie
     int m_requests = 0;
     QHash<QString, int> m_requestsByPath;
     QHash<QString, QByteArray> m_lastRequests;

@@ -81,6 +81,25 @@ ScreenColours screenColours(const QWidget *widget)
     return result;
 }
 
+QString secretFormIn(const QByteArray &text, const QByteArray &user, const QByteArray &password)
+{
+    if (text.contains(password))
+        return QStringLiteral("the password");
+    if (text.contains(QUrl::toPercentEncoding(QString::fromUtf8(password))))
+        return QStringLiteral("the password, percent-encoded");
+    for (const QByteArray &secret : {user + ':' + password, password}) {
+        for (int offset = 0; offset < 3; ++offset) {
+            // What the secret's bytes alone decide: the characters that also hold a neighbour's
+            // bits, at either end, are left out.
+            const QByteArray encoded = (QByteArray(offset, 'x') + secret).toBase64();
+            const QByteArray piece = encoded.mid(4, encoded.size() - 8);
+            if (piece.size() >= 6 && text.contains(piece))
+                return QStringLiteral("base64 of \"%1\" at offset %2").arg(QString::fromUtf8(secret)).arg(offset);
+        }
+    }
+    return {};
+}
+
 QString currentMrl(libvlc_media_player_t *player)
 {
     if (!player)

@@ -47,6 +47,11 @@ struct ScreenColours {
 };
 ScreenColours screenColours(const QWidget *widget);
 
+// Which form of an address's secret `text` holds, or empty: the password as written or
+// percent-encoded, or a piece of the base64 of "user:password" or of the password, wherever it
+// starts in what was encoded (each of the three offsets).
+QString secretFormIn(const QByteArray &text, const QByteArray &user, const QByteArray &password);
+
 // The address of the media the engine player holds now, or empty.
 QString currentMrl(libvlc_media_player_t *player);
 

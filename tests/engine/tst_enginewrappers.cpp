@@ -1,3 +1,4 @@
+#include "engine/EngineLogDigest.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/guard/EngineDoor.h"
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,6 +20,17 @@ QString mediaMrl(const TPasLibVlcMedia &media)
     const QString mrl = QString::fromUtf8(text);
     libvlc_free(text);
     return mrl;
+}
+
+// A name of letters alone, different for every n: the digest takes numbers for the same message.
+QByteArray letters(int n)
+{
+    QByteArray name;
+    do {
+        name += char('a' + n % 26);
+        n /= 26;
+    } while (n > 0);
+    return name;
 }
 
 } // namespace
@@ -131,6 +144,80 @@ private Q_SLOTS:
         if (name.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 && name.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
             && capability.startsWith(QLatin1String("access")))
             QVERIFY(!quorin::EngineDoor::admits(capability.toStdString(), name.toStdString()));
+    }
+
+    // A terminal start says each of the engine's messages once, then how often it came.
+    void digestSaysEachMessageOnce_data()
+    {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::addColumn<QByteArray>("rest");
+        QByteArrayList twelve;
+        for (int i = 0; i < 12; ++i)
+            twelve << "alsa audio output error: cannot open ALSA device";
+        QTest::newRow("a repeat, counted at its 10th time") << twelve
+            << QByteArray("alsa audio output error: cannot open ALSA device\n"
+                          "alsa audio output error: cannot open ALSA device (seen 10 times)\n")
+            << QByteArray("alsa audio output error: cannot open ALSA device (seen 12 times in all)\n");
+        QTest::newRow("numbers alone differ")
+            << QByteArrayList {"late by 48 ms", "late by 152 ms", "late by 7 ms"} << QByteArray("late by 48 ms\n")
+            << QByteArray("late by 48 ms (seen 3 times in all)\n");
+        QTest::newRow("distinct messages, in their order")
+            << QByteArrayList {"b", "a", "b", "c", "a", "b"} << QByteArray("b\na\nc\n")
+            << QByteArray("b (seen 3 times in all)\na (seen 2 times in all)\n");
+        QTest::newRow("nothing repeated, nothing more") << QByteArrayList {"x", "y"} << QByteArray("x\ny\n") << QByteArray();
+        QTest::newRow("a multi-line message") << QByteArrayList {"could not be used:\nNo such file.", "could not be used:\nNo such file."}
+                                              << QByteArray("could not be used:\nNo such file.\n")
+                                              << QByteArray("could not be used: No such file. (seen 2 times in all)\n");
+    }
+
+    void digestSaysEachMessageOnce()
+    {
+        QFETCH(QByteArrayList, lines);
+        QFETCH(QByteArray, printed);
+        QFETCH(QByteArray, rest);
+        quorin::EngineLogDigest digest;
+        QByteArray out;
+        for (const QByteArray &line : std::as_const(lines))
+            out += digest.take(line);
+        QCOMPARE(out, printed);
+        QCOMPARE(digest.rest(), rest);
+        QCOMPARE(digest.rest(), QByteArray()); // said once
+    }
+
+    // However many different things the engine says, the digest keeps a bounded number and says so.
+    void digestIsBounded()
+    {
+        quorin::EngineLogDigest digest;
+        QByteArray out;
+        for (int i = 0; i < quorin::EngineLogDigest::mostMessages + 100; ++i)
+            out += digest.take("message " + letters(i));
+        QCOMPARE(out.count('\n'), quorin::EngineLogDigest::mostMessages + 1);
+        QVERIFY(out.endsWith("the rest is left out (VLC_VERBOSE=0 shows all it says)\n"));
+    }
+
+    // The engine logs from many threads at once: every repeat is counted, each count said once.
+    void digestCountsAcrossThreads()
+    {
+        quorin::EngineLogDigest digest;
+        std::vector<QByteArray> outs(4);
+        std::vector<std::thread> threads;
+        for (QByteArray &out : outs) {
+            threads.emplace_back([&digest, &out] {
+                for (int i = 0; i < 1000; ++i)
+                    out += digest.take("main decoder error: failed to create audio output");
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QByteArray all;
+        for (const QByteArray &out : outs)
+            all += out;
+        QCOMPARE(all.count("failed to create audio output\n"), 1);
+        for (const char *count : {"(seen 10 times)", "(seen 100 times)", "(seen 1000 times)"})
+            QCOMPARE(all.count(count), 1);
+        QCOMPARE(all.count('\n'), 4);
+        QCOMPARE(digest.rest(), QByteArray("main decoder error: failed to create audio output (seen 4000 times in all)\n"));
     }
 
     void pathWithUnicodeAndBlanks()

@@ -4,7 +4,13 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -20,6 +26,17 @@ namespace {
 quorin::test::PrivateSessionBus *sessionBus = nullptr;
 QProcess *portal = nullptr;
 QTemporaryDir *answers = nullptr;
+// The user's settings folder (XDG_CONFIG_HOME) while the test runs.
+QTemporaryDir *configHome = nullptr;
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
 
 } // namespace
 
@@ -74,6 +91,43 @@ private Q_SLOTS:
             QCOMPARE(form->windowTitle(), QStringLiteral("no title"));
         }
     }
+
+    // A file opened through Qt's own dialog (QUORIN_FILE_DIALOG=qt), or the desktop's above, leaves
+    // nothing in the user's settings: Qt keeps its dialogs' history and last folder in a file of its
+    // own (QtProject.conf) when a dialog is destroyed.
+    void qtDialogRemembersNothing()
+    {
+        QTemporaryDir dir;
+        const QString video = dir.filePath(QStringLiteral("remembered.mp4"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), video));
+        qputenv("QUORIN_FILE_DIALOG", "qt");
+        const auto desktopDialog = qScopeGuard([] { qunsetenv("QUORIN_FILE_DIALOG"); });
+        {
+            auto form = openWindow();
+            QVERIFY(form);
+            bool typed = false;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&form, &dir, &typed] {
+                if (!form->OpenDialog1 || !form->OpenDialog1->isVisible() || std::exchange(typed, true))
+                    return;
+                form->OpenDialog1->setDirectory(dir.path());
+                // Its name field: Qt's own dialog, not the desktop's.
+                auto *name = form->OpenDialog1->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(QStringLiteral("remembered.mp4"));
+                static_cast<QDialog *>(form->OpenDialog1)->accept();
+            });
+            poll.start(100);
+            form->MenuItem2->trigger();
+            QVERIFY(typed);
+            QCOMPARE(form->filename, video);
+            QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        }
+        // The window and its dialogs are gone: whatever they keep is written by now. (The sound
+        // server's client library links its runtime folder under pulse/, which is its business.)
+        const QStringList written = filesUnder(configHome->path()).filter(QRegularExpression(QStringLiteral("^(?!.*/pulse(/|$))")));
+        QCOMPARE(written.join(u' '), QString());
+    }
 };
 
 int main(int argc, char *argv[])
@@ -81,6 +135,9 @@ int main(int argc, char *argv[])
     quorin::prepareVideoPlatform();
     quorin::test::PrivateSessionBus bus;
     QTemporaryDir answerFolder;
+    QTemporaryDir configFolder;
+    configHome = &configFolder;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder.path()));
     QProcess fakePortal;
     if (bus.start()) {
         sessionBus = &bus;

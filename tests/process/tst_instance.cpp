@@ -551,6 +551,144 @@ private Q_SLOTS:
         QVERIFY(running->waitForFinished(10000));
     }
 
+    // The engine's most talkative log, as people paste it into a report, keeps the lines that carried
+    // an address's secrets and none of the secrets, whichever way the address came in: not the
+    // password, not the base64 of "user:password" that the requests' Authorization carries (at any
+    // offset), not the cookie the server set.
+    void engineLogKeepsNoSecret_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("argument") << QStringLiteral("argument");
+        QTest::newRow("hand-off") << QStringLiteral("hand-off");
+        QTest::newRow("MPRIS OpenUri") << QStringLiteral("mpris");
+        QTest::newRow("shortcut") << QStringLiteral("shortcut");
+        QTest::newRow("yt-dlp page") << QStringLiteral("page");
+        QTest::newRow("a redirect to it") << QStringLiteral("redirect");
+        QTest::newRow("a playlist's entry") << QStringLiteral("playlist");
+    }
+
+    void engineLogKeepsNoSecret()
+    {
+        QFETCH(QString, way);
+        const QByteArray user = "alice";
+        const QByteArray password = "s3cret!PW";
+        const QByteArray cookie = "session=C00KIEs3ss";
+        quorin::test::LoopbackHttpServer http;
+        http.serve(QStringLiteral("/clip.mp4"), quorin::test::readFixture(QStringLiteral("video.mp4")), "video/mp4");
+        http.requireLogin(QStringLiteral("/clip.mp4"), user + ':' + password, cookie);
+        const QString withSecret = QStringLiteral("http://alice:s3cret!PW@127.0.0.1:%1").arg(http.port());
+        const QString address = withSecret + QStringLiteral("/clip.mp4");
+        m_environment.insert(QStringLiteral("VLC_VERBOSE"), QStringLiteral("2"));
+        quorin::test::YtDlpStandIn standIn("cat \"$HERE/answer.json\"");
+        QVERIFY(standIn.isValid());
+        m_environment.insert(QStringLiteral("PATH"), standIn.folder() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        quorin::test::PrivateSessionBus bus;
+        QVERIFY(bus.start());
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+
+        QString given = address;
+        if (way == QLatin1String("page")) {
+            http.serve(QStringLiteral("/page.html"), "<html><body><p>A film.</p></body></html>", "text/html");
+            given = withSecret + QStringLiteral("/page.html");
+            QVERIFY(standIn.writeFile(QStringLiteral("answer.json"),
+                "{\"title\":\"Clip\",\"url\":\"" + address.toUtf8() + "\",\"http_headers\":{\"Referer\":\""
+                    + given.toUtf8() + "\",\"Cookie\":\"" + cookie + "\"}}"));
+        } else if (way == QLatin1String("redirect")) {
+            http.redirect(QStringLiteral("/go"), address.toUtf8());
+            given = http.url(QStringLiteral("/go"));
+        } else if (way == QLatin1String("playlist")) {
+            http.serve(QStringLiteral("/list.m3u"), "#EXTM3U\n" + address.toUtf8() + "\n", "audio/x-mpegurl");
+            given = http.url(QStringLiteral("/list.m3u"));
+        } else if (way == QLatin1String("shortcut")) {
+            given = m_work->filePath(QStringLiteral("film.url"));
+            QFile file(given);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[InternetShortcut]\r\nURL=" + address.toUtf8() + "\r\n");
+        }
+        const bool atStart = way != QLatin1String("hand-off") && way != QLatin1String("mpris");
+        QProcess *running = start(entryProgram(), atStart ? QStringList {given} : QStringList());
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        if (way == QLatin1String("hand-off")) {
+            QCOMPARE(runToEnd({given}), 0);
+        } else if (way == QLatin1String("mpris")) {
+            QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("secret-log"));
+            const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("secret-log")); });
+            // The window takes its name on the bus without holding up its start.
+            QTRY_COMPARE_WITH_TIMEOUT(connection
+                                          .call(QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.quorin"),
+                                              QStringLiteral("/org/mpris/MediaPlayer2"),
+                                              QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("OpenUri"))
+                                              << given)
+                                          .type(),
+                QDBusMessage::ReplyMessage, 10000);
+        }
+        // The engine logged in with the address's secret: the film plays.
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, quorin::test::engineWaitMs);
+        QVERIFY(http.lastRequest(QStringLiteral("/clip.mp4")).contains("Authorization: Basic " + (user + ':' + password).toBase64()));
+        ::kill(pid_t(running->processId()), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
+        const QByteArray errors = running->readAllStandardError();
+        const auto lines = [&errors](const QByteArray &part) { return QString::number(errors.count(part)); };
+        QCOMPARE(quorin::test::secretFormIn(errors, user, password), QString());
+        QVERIFY2(!errors.contains(cookie) && !errors.contains(user), errors.right(3000).constData());
+        // The lines that carried them are there, with the placeholder.
+        QVERIFY2(errors.contains("Authorization: Basic <hidden>\r\n"), qPrintable(lines("Authorization")));
+        QVERIFY2(errors.contains("Set-Cookie: <hidden>\r\n"), qPrintable(lines("Cookie")));
+        QVERIFY(errors.contains("http://127.0.0.1:" + QByteArray::number(http.port()) + "/clip.mp4"));
+    }
+
+    // Without a sound card the engine complains for every buffer it plays: a terminal start says
+    // each complaint once and how often it came; VLC_VERBOSE still shows all it says.
+    void engineComplaintsAreSaidOnce_data()
+    {
+        QTest::addColumn<QString>("verbosity");
+        QTest::newRow("a terminal start") << QString();
+        QTest::newRow("VLC_VERBOSE=0") << QStringLiteral("0");
+    }
+
+    void engineComplaintsAreSaidOnce()
+    {
+        QFETCH(QString, verbosity);
+        const QString soundless = m_work->filePath(QStringLiteral("no-card.conf"));
+        QFile config(soundless);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("pcm.!default {\n    type hw\n    card 99\n}\n");
+        config.close();
+        m_environment.insert(QStringLiteral("ALSA_CONFIG_PATH"), soundless);
+        m_environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + m_work->filePath(QStringLiteral("no-pulse")));
+        m_environment.insert(QStringLiteral("VLC_VERBOSE"), verbosity);
+        QProcess *running = start(entryProgram(), {copyOfVideo(m_work->path(), QStringLiteral("soundless.mp4"))});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.litFraction(window.id) > 0.5, quorin::test::engineWaitMs);
+        QByteArray errors;
+        const QByteArray complaint = "main decoder error: failed to create audio output";
+        if (verbosity.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT((errors += running->readAllStandardError()).contains(complaint + " (seen 10 times)"),
+                quorin::test::engineWaitMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((errors += running->readAllStandardError()).count(complaint) >= 10,
+                quorin::test::engineWaitMs);
+        }
+        ::kill(pid_t(running->processId()), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
+        errors += running->readAllStandardError();
+        QHash<QByteArray, int> times;
+        for (const QByteArray &line : errors.split('\n'))
+            ++times[line];
+        const QByteArray said = complaint + '\n';
+        if (verbosity.isEmpty()) {
+            for (auto it = times.cbegin(); it != times.cend(); ++it)
+                QVERIFY2(it.key().isEmpty() || it.value() == 1, it.key().constData());
+            QVERIFY2(errors.contains(complaint + " (seen "), errors.constData());
+            QVERIFY(errors.contains(" times in all)\n"));
+        } else {
+            QVERIFY(times.value(complaint) >= 10);
+            QVERIFY(!errors.contains(" (seen "));
+        }
+    }
+
     // --help and --version answer in the terminal, from either program, and open no window; nothing
     // is written into the runtime folder, so a running window is not disturbed.
     void textOptionsPrintAndEnd_data()

@@ -1,4 +1,6 @@
+#include "TestSupport.h"
 #include "platform/sources/LocalPath.h"
+#include "platform/sources/SecretText.h"
 #include "platform/sources/SourceNames.h"
 #include "platform/system/OpenDescriptors.h"
 
@@ -218,6 +220,73 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QCOMPARE(withoutUserInfoInText(text), shown);
         QVERIFY(!sourceForLog(text).contains(QLatin1String("secret")));
+    }
+
+    // What the engine says keeps its lines and none of an address's secrets: the headers that carry
+    // credentials, user information with and without its scheme, and what was remembered of the
+    // addresses it was given, as written, percent-decoded and in base64.
+    void secretsLeaveText_data()
+    {
+        QTest::addColumn<QString>("remembered"); // an address given to the engine before
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a request's Authorization")
+            << QString() << "outgoing request:\nGET /clip.mp4 HTTP/1.1\r\nAuthorization: Basic Zm9vOmJhcg==\r\nRange: bytes=0-\r\n"
+            << "outgoing request:\nGET /clip.mp4 HTTP/1.1\r\nAuthorization: Basic <hidden>\r\nRange: bytes=0-\r\n";
+        QTest::newRow("a proxy's, and a bare token")
+            << QString() << "Proxy-Authorization: Bearer abc.def\r\nauthorization:xyz"
+            << "Proxy-Authorization: Bearer <hidden>\r\nauthorization:<hidden>";
+        QTest::newRow("cookies") << QString() << "Set-Cookie: session=C00KIE; Path=/\r\nCookie: session=C00KIE\r\n"
+                                 << "Set-Cookie: <hidden>\r\nCookie: <hidden>\r\n";
+        QTest::newRow("the words alone stay")
+            << QString() << "Authentication header: Basic realm=\"r\"; no Cookie sent; Authorization:"
+            << "Authentication header: Basic realm=\"r\"; no Cookie sent; Authorization:";
+        QTest::newRow("a redirect's user information, then its user name alone")
+            << QString() << "Location: http://bob:0therPW@127.0.0.1:8/clip.mp4\r\n\nhttp stream debug: user='bob'"
+            << "Location: http://127.0.0.1:8/clip.mp4\r\n\nhttp stream debug: user='<hidden>'";
+        QTest::newRow("a given address quoted without its scheme")
+            << "http://alice:s3cret!PW@127.0.0.1:8/x" << "path `alice:s3cret!PW@127.0.0.1:8/x' user=alice pwd=s3cret!PW"
+            << "path `127.0.0.1:8/x' user=<hidden> pwd=<hidden>";
+        QTest::newRow("a password given percent-encoded") << "http://carol:pa%35%35word@h/x"
+                                                          << "pass 'pa55word' or 'pa%35%35word'"
+                                                          << "pass '<hidden>' or '<hidden>'";
+        QTest::newRow("base64 at the first offset")
+            << "http://alice:s3cret!PW@h/" << "credentials YWxpY2U6czNjcmV0IVBX." << "credentials <hidden>.";
+        QTest::newRow("base64 at the second offset") // of "xalice:s3cret!PW"
+            << "http://alice:s3cret!PW@h/" << "token eGFsaWNlOnMzY3JldCFQVw==" << "token eG<hidden>w==";
+        QTest::newRow("a user name within a word stays")
+            << "http://al:longpassword1@h/" << "all of al's files" << "all of <hidden>'s files";
+        QTest::newRow("nothing secret") << QString() << "main input debug: `http://127.0.0.1:8/x' successfully opened"
+                                        << "main input debug: `http://127.0.0.1:8/x' successfully opened";
+    }
+
+    void secretsLeaveText()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        rememberUserInfo(remembered);
+        QCOMPARE(withoutSecrets(text), shown);
+    }
+
+    // The base64 of a password is found at each of its offsets, whatever precedes it.
+    void base64OfAPasswordAtAnyOffset_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("0") << QByteArray("dave:");
+        QTest::newRow("1") << QByteArray("dave2:");
+        QTest::newRow("2") << QByteArray("dave23:");
+    }
+
+    void base64OfAPasswordAtAnyOffset()
+    {
+        QFETCH(QByteArray, before);
+        rememberUserInfo(QStringLiteral("http://dave:Tr0ub4dor&3@h/"));
+        const QByteArray encoded = (before + "Tr0ub4dor&3").toBase64();
+        QVERIFY(!quorin::test::secretFormIn(encoded, before.chopped(1), "Tr0ub4dor&3").isEmpty());
+        const QByteArray shown = withoutSecrets(QString::fromLatin1("x " + encoded)).toLatin1();
+        QCOMPARE(quorin::test::secretFormIn(shown, before.chopped(1), "Tr0ub4dor&3"), QString());
+        QVERIFY2(shown.contains("<hidden>"), shown.constData());
     }
 
     // What may go to the engine: the length bound and the device rule for everyone, http(s) and local

@@ -165,9 +165,12 @@ private Q_SLOTS:
         quorin::appendErrorLog(QStringLiteral("first"));
         quorin::appendErrorLog(QStringLiteral("終了作業 ü"));
         quorin::appendErrorLog(QString());
+        // A line that quotes what the engine said keeps no secret of an address.
+        quorin::appendErrorLog(QStringLiteral("not pictured: http://alice:s3cret@h/x said Authorization: Basic YWxp"));
         const QByteArray bytes = readAll(QStringLiteral("log.txt"));
         QVERIFY(QDir::setCurrent(previous));
-        QCOMPARE(bytes, QByteArray("first\r\n\xe7\xb5\x82\xe4\xba\x86\xe4\xbd\x9c\xe6\xa5\xad \xc3\xbc\r\n\r\n"));
+        QCOMPARE(bytes, QByteArray("first\r\n\xe7\xb5\x82\xe4\xba\x86\xe4\xbd\x9c\xe6\xa5\xad \xc3\xbc\r\n\r\n"
+                                   "not pictured: http://h/x said Authorization: Basic <hidden>\r\n"));
     }
 
     void errorLogThatCannotBeWrittenIsSkipped()

@@ -120,6 +120,10 @@ private Q_SLOTS:
         QVERIFY(broken);
         QVERIFY(broken->referrer.isEmpty());
         QCOMPARE(broken->userAgent, QStringLiteral("Agent/1"));
+        // A page's password goes no further than the page's own server.
+        const std::optional<WebStream> withPassword = withHeaders("http://alice:s3cret@page/watch");
+        QVERIFY(withPassword);
+        QCOMPARE(withPassword->referrer, QStringLiteral("http://page/watch"));
     }
 
     void theAddressIsOneArgumentAfterTheOptions()

@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <mutex>
 
 #include <sys/stat.h>
 
@@ -103,53 +102,10 @@ QString withoutUserInfo(const QString &address)
 
 namespace {
 
-std::mutex rememberedMutex;
-QStringList remembered;
-
-} // namespace
-
-void rememberUserInfo(const QString &address)
+// Where the user information of each address in running text lies: from the authority's start
+// to its last "@", that "@" included.
+template<typename Found> void forEachUserInfoInText(const QString &text, Found found)
 {
-    if (!isAddress(address))
-        return;
-    const QString kept = withoutUserInfo(address);
-    if (kept == address)
-        return;
-    // What withoutUserInfo took away, less the "://" it kept: the user information and its "@".
-    // The engine also quotes the user name and the password on their own ("user='alice'"), and
-    // a user name may be a token.
-    const qsizetype authority = address.indexOf(QLatin1String("://")) + 3;
-    const QString userInfo = address.sliced(authority, address.size() - kept.size() - 1);
-    const qsizetype colon = userInfo.indexOf(u':');
-    QStringList forms {userInfo + u'@', userInfo};
-    if (colon >= 0)
-        forms << userInfo.first(colon) << userInfo.sliced(colon + 1);
-    const std::lock_guard lock(rememberedMutex);
-    for (const QString &written : std::as_const(forms)) {
-        for (const QString &form : {written, QUrl::fromPercentEncoding(written.toUtf8())}) {
-            // A bound: an address is 1 MiB at most, and a few hundred of them are more than a
-            // session opens.
-            if (form.size() > 1 && !remembered.contains(form) && remembered.size() < 1024)
-                remembered << form;
-        }
-    }
-    // The longest first: "alice:secret@" goes whole before "alice" alone.
-    std::sort(remembered.begin(), remembered.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-}
-
-QString withoutRememberedUserInfo(const QString &text)
-{
-    const std::lock_guard lock(rememberedMutex);
-    QString result = text;
-    for (const QString &userInfo : std::as_const(remembered))
-        result.replace(userInfo, QString());
-    return result;
-}
-
-QString withoutUserInfoInText(const QString &text)
-{
-    QString result;
-    qsizetype copied = 0;
     qsizetype from = 0;
     while ((from = text.indexOf(QLatin1String("://"), from)) >= 0) {
         const qsizetype authority = from + 3;
@@ -157,17 +113,36 @@ QString withoutUserInfoInText(const QString &text)
         while (end < text.size() && !endsAuthorityInText(text[end]))
             ++end;
         const qsizetype at = end > authority ? text.lastIndexOf(u'@', end - 1) : -1;
-        if (at >= authority) {
-            result += QStringView(text).sliced(copied, authority - copied);
-            copied = at + 1;
-        }
+        if (at >= authority)
+            found(authority, at + 1);
         // An address may follow right after this one's scheme ("x://a://b@c").
         from = authority;
     }
+}
+
+} // namespace
+
+QString withoutUserInfoInText(const QString &text)
+{
+    QString result;
+    qsizetype copied = 0;
+    forEachUserInfoInText(text, [&](qsizetype begin, qsizetype end) {
+        if (begin < copied)
+            return; // inside the user information of the address before
+        result += QStringView(text).sliced(copied, begin - copied);
+        copied = end;
+    });
     if (copied == 0)
         return text;
     result += QStringView(text).sliced(copied);
     return result;
+}
+
+QStringList userInfoInText(const QString &text)
+{
+    QStringList found;
+    forEachUserInfoInText(text, [&](qsizetype begin, qsizetype end) { found << text.sliced(begin, end - begin - 1); });
+    return found;
 }
 
 QString captionText(const QString &filename)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorin {
 
@@ -25,12 +26,8 @@ QString withoutUserInfo(const QString &address);
 // Every address in a line of text (an engine's message, say) without its user information.
 QString withoutUserInfoInText(const QString &text);
 
-// The user information of an address given to the engine ("alice:secret"), as written and
-// percent-decoded, kept for the life of the process so that text quoting it without its scheme
-// ("path 'alice:secret@host/'") can be cleaned too. Safe from any thread.
-void rememberUserInfo(const QString &address);
-// `text` with every remembered user information (and its "@") taken out.
-QString withoutRememberedUserInfo(const QString &text);
+// The user information of every address in a line of text ("alice:secret"), as written.
+QStringList userInfoInText(const QString &text);
 
 // The longest caption shown, in characters: a longer one keeps its end, after an ellipsis.
 inline constexpr qsizetype maxCaptionChars = 1024;

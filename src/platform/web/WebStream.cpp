@@ -1,5 +1,7 @@
 #include "platform/web/WebStream.h"
 
+#include "platform/sources/SourceNames.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,7 +156,8 @@ std::optional<WebStream> parseWebStream(const QByteArray &json, QString *problem
         return noStream(problem, QStringLiteral("it gave a sound stream that is no http(s) address"));
     stream.video = withoutFragment(stream.video);
     stream.audio = withoutFragment(stream.audio);
-    stream.referrer = headerValue(video, QLatin1String("Referer"));
+    // A page's password is never sent on to the stream's server (nor may a Referer carry one).
+    stream.referrer = withoutUserInfo(headerValue(video, QLatin1String("Referer")));
     stream.userAgent = headerValue(video, QLatin1String("User-Agent"));
     return stream;
 }

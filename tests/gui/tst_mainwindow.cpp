@@ -130,11 +130,11 @@ private Q_SLOTS:
         QCOMPARE(entries(form->MenuItem4),
             QStringList({"Start", "Pause", "Reset", "Next in folder", "Previous in folder", "-", "back", "forward", "-",
                 "[ ] Repeat", "[ ] Mute", "-", "Snapshot"}));
-        QCOMPARE(entries(form->MenuItem11), QStringList({"Top", "FullScreen"}));
+        QCOMPARE(entries(form->MenuItem11), QStringList({"[ ] Top", "FullScreen"}));
         QCOMPARE(entries(form->MenuItem24), QStringList({"[x] Show", "[ ] Thumbnail"}));
         QCOMPARE(entries(form->PopupMenu1),
             QStringList(
-                {"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "[ ] Mute", "-", "Next in folder",
+                {"FullScreen", "[ ] Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "[ ] Mute", "-", "Next in folder",
                     "Previous in folder", "Snapshot", "-", "Audio", "Subtitles", "Chapters"}));
         QCOMPARE(form->SpeedButton3->text(), QStringLiteral("back"));
         QCOMPARE(form->SpeedButton4->text(), QStringLiteral("forward"));

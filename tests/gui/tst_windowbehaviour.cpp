@@ -329,7 +329,10 @@ private Q_SLOTS:
         const WId video = player()->winId();
         m_form->MenuItem12->trigger();
         QVERIFY(m_form->isStayOnTop());
-        QVERIFY(!m_form->MenuItem12->isChecked()); // "Top" never shows a check mark
+        // Both "Top" entries are checked while the window stays on top, and only then.
+        QVERIFY(m_form->MenuItem12->isCheckable());
+        QVERIFY(m_form->MenuItem12->isChecked());
+        QVERIFY(m_form->MenuItem15->isChecked());
         QTest::qWait(300);
         QCOMPARE(player()->winId(), video);
         QVERIFY(player()->IsPlay());
@@ -337,6 +340,8 @@ private Q_SLOTS:
 
         m_form->MenuItem15->trigger();
         QVERIFY(!m_form->isStayOnTop());
+        QVERIFY(!m_form->MenuItem12->isChecked());
+        QVERIFY(!m_form->MenuItem15->isChecked());
         QTest::qWait(300);
         QCOMPARE(player()->winId(), video);
         QVERIFY(player()->IsPlay());

@@ -198,6 +198,8 @@ void TForm2::connectHandlers()
                 m_chapters->setCurrent(index);
         });
     });
+    connect(player, &TFmxPasLibVlcPlayer::subItemStarted, this,
+        [this](const QString &mrl) { guarded([this, mrl] { playlistEntryStarted(mrl); }); });
     connect(player, &TFmxPasLibVlcPlayer::subtitleTrackAdded, this, [this](int id) { m_trackMenus->subtitleTrackAdded(id); });
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {

@@ -186,6 +186,10 @@ public:
     void FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &operation);
     void FmxPasLibVlcPlayer1DragDrop(const QMimeData *data);
     void OpenAddressClick();
+    // A folder of this machine that `source` names, or empty; given as the source, it plays its
+    // first file, and the steps go through its files.
+    static QString localFolderOf(const QString &source);
+    void playFolder(const QString &folder);
     // Opens `source` as a dropped name: after the handler has returned, the subtitle (if any)
     // added once it plays.
     void openAsDropped(const QString &source, const QString &subtitle);
@@ -261,6 +265,8 @@ public:
     void NextInFolderClick();
     void PreviousInFolderClick();
     void stepInFolder(bool forward);
+    // The player went on to an entry of a playlist: the steps go through its entries.
+    void playlistEntryStarted(const QString &mrl);
 
     // Chapters.cpp: the Chapters menu and ticks.
     void RefreshChapters();

@@ -183,6 +183,15 @@ void TForm2::connectHandlers()
         &TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError);
     onSignal(
         player, &TFmxPasLibVlcPlayer::mediaPlayerTracksChanged, &TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged);
+    // The full-screen bar's play button says what a click does.
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, FullScreenBar1, [this] { FullScreenBar1->setPlaying(true); });
+    for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPaused, &TFmxPasLibVlcPlayer::mediaPlayerStopped,
+             &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
+        connect(player, signal, FullScreenBar1, [this] { FullScreenBar1->setPlaying(false); });
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, FullScreenBar1, [this](bool handedOn) {
+        if (!handedOn)
+            FullScreenBar1->setPlaying(false);
+    });
     // "Open subtitle file…" is offered while a film is open: the menus follow the player's state.
     for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TFmxPasLibVlcPlayer::mediaPlayerStopped,
              &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})

@@ -217,6 +217,17 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_D
   COMMAND ${CMAKE_COMMAND} -E copy ${QUORIN_FIXTURE_DIR}/subtitles.srt ${QUORIN_FIXTURE_DIR}/subtitled.srt
   DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
   VERBATIM)
+# Navy blue with two MP4 text subtitle tracks, English and French; the French one is the track the
+# file marks as enabled (shown from the start), the English one is not.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
+  COMMAND ${_ff} -f lavfi -i color=c=navy:s=320x240:r=25:d=8 -i ${QUORIN_FIXTURE_DIR}/subtitles.srt
+                 -i ${QUORIN_FIXTURE_DIR}/subtitles.srt -map 0 -map 1 -map 2
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:s mov_text
+                 -metadata:s:s:0 language=eng -metadata:s:s:1 language=fra
+                 -disposition:s:0 0 -disposition:s:1 default -movflags +faststart
+                 ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
+  DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
+  VERBATIM)
 # Audio files as music collections hold them, for the tag reader: tags in several formats, an
 # embedded cover of a colour and size of its own for each (PNG in ID3v2, JPEG in MP4, a front
 # cover after a back cover in FLAC, a picture block in an Ogg comment), and no tags at all.
@@ -337,7 +348,7 @@ add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
   ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_FIXTURE_DIR}/chapters.mkv
   ${QUORIN_FIXTURE_DIR}/anamorphic.mp4 ${QUORIN_FIXTURE_DIR}/turned.mp4 ${QUORIN_TAG_FIXTURES}
-  ${QUORIN_FIXTURE_DIR}/endless-stop.avi
+  ${QUORIN_FIXTURE_DIR}/endless-stop.avi ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
   ${QUORIN_TENTH_CONTAINERS})
 
 # Thirty seconds of the same pattern and tone: long enough for jumps of ten seconds both ways.

@@ -9,6 +9,7 @@
 #include "window/controls/SeekPreviewTip.h"
 #include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/tracks/MarkedSubtitle.h"
 #include "window/tracks/TrackMenus.h"
 #include "window/controls/TListView.h"
 #include "window/controls/TSwitch.h"
@@ -317,6 +318,8 @@ void TForm2::buildMenus()
     PopupMenu1->addMenu(ChaptersMenu);
     m_chapters = std::make_unique<ChapterList>(ChaptersMenu, ChapterTicks1);
     m_trackMenus = std::make_unique<TrackMenus>(AudioMenu, SubtitlesMenu);
+    // Once the film's marked track is known, the menus' refresh shows it.
+    m_markedSubtitle = std::make_unique<MarkedSubtitle>(this, [this] { FmxPasLibVlcPlayer1MediaPlayerTracksChanged(); });
     RefreshTrackMenus();
 }
 

@@ -48,6 +48,7 @@ class MediaControls;
 class PrivateFolder;
 class SeekPreview;
 class StripSource;
+class MarkedSubtitle;
 class TrackMenus;
 class WheelNotches;
 
@@ -339,6 +340,7 @@ private:
     std::unique_ptr<WheelNotches> m_wheel; // the wheel's turns short of a notch
     std::unique_ptr<SeekPreview> m_seekPreview; // the seek bar's pictures, rest and shown second
     std::unique_ptr<TrackMenus> m_trackMenus; // the Audio and Subtitles menus
+    std::unique_ptr<MarkedSubtitle> m_markedSubtitle; // the subtitle track an MP4 shows from the start
     std::unique_ptr<StripSource> m_stripSource; // what the strip's pictures show
     std::unique_ptr<FolderNavigation> m_folder; // next and previous in the playing file's folder
     std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names

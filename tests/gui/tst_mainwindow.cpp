@@ -395,7 +395,8 @@ private Q_SLOTS:
         quorin::test::HeldBackWork held;
         auto form = openWindow({source});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(held.reached() == 1 && form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        // Two pieces of work held: the folder's listing, and the read of the film's subtitle tracks.
+        QTRY_VERIFY_WITH_TIMEOUT(held.reached() == 2 && form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QVERIFY(!form->NextInFolder->isEnabled());
         held.letGo();
         QTRY_VERIFY(form->NextInFolder->isEnabled());

@@ -11,12 +11,26 @@ MarkedSubtitle::MarkedSubtitle(QObject *context, std::function<void()> known)
 {
 }
 
+namespace {
+
+// The names MP4 and QuickTime films go by; other files are not read.
+bool mayBeMp4Film(const QFileInfo &file)
+{
+    static const QStringList suffixes {QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("mov"),
+        QStringLiteral("qt"), QStringLiteral("3gp"), QStringLiteral("3gpp"), QStringLiteral("3g2"),
+        QStringLiteral("f4v")};
+    return suffixes.contains(file.suffix().toLower());
+}
+
+} // namespace
+
 void MarkedSubtitle::mediaOpening(const QString &mrl)
 {
     m_place = -1;
     m_taken = false;
     const QString file = quorin::localFileOf(mrl);
-    if (file.isEmpty() || !QFileInfo(file).isAbsolute()) {
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isAbsolute() || !mayBeMp4Film(info)) {
         m_read.cancel();
         return;
     }

@@ -88,7 +88,8 @@ private Q_SLOTS:
             qToBigEndian<quint32>(4, file.data() + file.indexOf("mvhd") - 4);
             return file;
         }() << -1;
-        QTest::newRow("a header cut short") << box("ftyp", QByteArray(8, '\0')) + box("moov", box("trak", box("tkhd", QByteArray(6, '\0')))) << -1;
+        QTest::newRow("a header cut short")
+            << box("ftyp", QByteArray(8, '\0')) + box("moov", box("trak", box("tkhd", QByteArray(6, '\0')))) << -1;
     }
 
     void enabledSubtitleTrack()

@@ -77,10 +77,7 @@ public:
         return std::nullopt;
     }
 
-    QByteArray bytes(qint64 at, int count)
-    {
-        return m_file.seek(at) ? m_file.read(count) : QByteArray();
-    }
+    QByteArray bytes(qint64 at, int count) { return m_file.seek(at) ? m_file.read(count) : QByteArray(); }
 
 private:
     QIODevice &m_file;

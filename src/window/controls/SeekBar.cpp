@@ -15,8 +15,8 @@ class PointerHandleStyle final : public QProxyStyle
 public:
     explicit PointerHandleStyle(QObject *owner) { setParent(owner); }
 
-    QRect subControlRect(
-        ComplexControl control, const QStyleOptionComplex *option, SubControl part, const QWidget *widget) const override
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+        const QWidget *widget) const override
     {
         QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
         const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);

@@ -217,6 +217,17 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_D
   COMMAND ${CMAKE_COMMAND} -E copy ${QUORIN_FIXTURE_DIR}/subtitles.srt ${QUORIN_FIXTURE_DIR}/subtitled.srt
   DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
   VERBATIM)
+# Navy blue with two MP4 text subtitle tracks, English and French; the French one is the track the
+# file marks as enabled (shown from the start), the English one is not.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
+  COMMAND ${_ff} -f lavfi -i color=c=navy:s=320x240:r=25:d=8 -i ${QUORIN_FIXTURE_DIR}/subtitles.srt
+                 -i ${QUORIN_FIXTURE_DIR}/subtitles.srt -map 0 -map 1 -map 2
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:s mov_text
+                 -metadata:s:s:0 language=eng -metadata:s:s:1 language=fra
+                 -disposition:s:0 0 -disposition:s:1 default -movflags +faststart
+                 ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
+  DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
+  VERBATIM)
 # Audio files as music collections hold them, for the tag reader: tags in several formats, an
 # embedded cover of a colour and size of its own for each (PNG in ID3v2, JPEG in MP4, a front
 # cover after a back cover in FLAC, a picture block in an Ogg comment), and no tags at all.
@@ -321,6 +332,15 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/numbered.mkv
   COMMAND ${_ff} -i ${QUORIN_FIXTURE_DIR}/numbered.mp4 -c copy ${QUORIN_FIXTURE_DIR}/numbered.mkv
   DEPENDS ${QUORIN_FIXTURE_DIR}/numbered.mp4
   VERBATIM)
+# MPEG-4 in AVI whose header says its pixels are 8193 times wider than high: the engine's picture
+# for the window is then 0 lines high, and its colour converter spins on it without end, so that
+# the engine's stop never returns. The aspect field of the header's vprp chunk is written over.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/endless-stop.avi
+  COMMAND ${_ff} -f lavfi -i testsrc=size=160x120:rate=25:duration=10 -c:v mpeg4 -vtag FMP4
+                 ${QUORIN_FIXTURE_DIR}/endless-stop.avi
+  COMMAND sh -c "off=$(grep -obUa vprp \"$0\" | head -n 1 | cut -d: -f1) && [ -n \"$off\" ] && printf '\\001\\000\\254\\052' | dd of=\"$0\" bs=1 seek=$((off + 28)) conv=notrunc status=none"
+          ${QUORIN_FIXTURE_DIR}/endless-stop.avi
+  VERBATIM)
 add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/numbered.mp4 ${QUORIN_FIXTURE_DIR}/numbered.mkv
   ${QUORIN_FIXTURE_DIR}/tracks.mkv ${QUORIN_FIXTURE_DIR}/subtitled.mp4
@@ -328,6 +348,7 @@ add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
   ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_FIXTURE_DIR}/chapters.mkv
   ${QUORIN_FIXTURE_DIR}/anamorphic.mp4 ${QUORIN_FIXTURE_DIR}/turned.mp4 ${QUORIN_TAG_FIXTURES}
+  ${QUORIN_FIXTURE_DIR}/endless-stop.avi ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
   ${QUORIN_TENTH_CONTAINERS})
 
 # Thirty seconds of the same pattern and tone: long enough for jumps of ten seconds both ways.

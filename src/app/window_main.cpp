@@ -6,12 +6,14 @@
 #include "platform/instance/StartupNotification.h"
 #include "platform/system/EndSignals.h"
 #include "platform/system/StartTimeline.h"
+#include "platform/system/TeardownWatchdog.h"
 #include "window/TForm2.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -27,6 +29,9 @@ QIcon applicationIcon()
         builtIn.addFile(QStringLiteral(":/icons/%1x%1/quorin.png").arg(size), QSize(size, size));
     return QIcon::fromTheme(QStringLiteral("quorin"), builtIn);
 }
+
+// The user sees nothing of the teardown: it may take this long before the process ends without it.
+constexpr std::chrono::milliseconds teardownBound {5000};
 
 } // namespace
 
@@ -57,6 +62,8 @@ int main(int argc, char *argv[])
         quorin::reportStartError(decision.folderProblem + "; this window runs on its own");
 
     try {
+        // Outlives the application and the window: it watches their teardown.
+        quorin::TeardownWatchdog teardownWatch;
         QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
         QApplication::setApplicationName(QStringLiteral("quorin"));
         // Task bars and window managers match the window to the installed desktop entry by it.
@@ -91,6 +98,9 @@ int main(int argc, char *argv[])
             quorin::reportStartError(error);
             exitCode = 1;
         }
+        // The window is gone and the lock with it; the engine's stop comes with the window's
+        // destruction, and a damaged file can keep it from ever returning.
+        teardownWatch.arm(teardownBound, exitCode);
         return exitCode;
     } catch (const std::exception &error) {
         lock.release();

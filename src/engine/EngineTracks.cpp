@@ -1,5 +1,8 @@
 #include "engine/EngineTracks.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <memory>
 
 namespace quorin {
@@ -37,7 +40,34 @@ QList<EngineTrack> subtitleTracks(libvlc_media_player_t *player)
     if (!player)
         return {};
     const DescriptionList list(libvlc_video_get_spu_description(player));
-    return tracksFromDescriptions(list.get());
+    QList<EngineTrack> tracks = tracksFromDescriptions(list.get());
+    libvlc_media_t *media = libvlc_media_player_get_media(player);
+    if (!media)
+        return tracks;
+    libvlc_media_slave_t **slaves = nullptr;
+    const unsigned count = libvlc_media_slaves_get(media, &slaves);
+    QStringList files;
+    for (unsigned i = 0; i < count; ++i) {
+        if (slaves[i]->i_type == libvlc_media_slave_type_subtitle && slaves[i]->psz_uri)
+            files << QString::fromUtf8(slaves[i]->psz_uri);
+    }
+    libvlc_media_slaves_release(slaves, count);
+    libvlc_media_release(media);
+    nameSubtitleFiles(tracks, files);
+    return tracks;
+}
+
+void nameSubtitleFiles(QList<EngineTrack> &tracks, const QStringList &files)
+{
+    if (files.size() > tracks.size())
+        return; // a file the engine could not read: which track is whose is not known
+    const qsizetype first = tracks.size() - files.size();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QUrl url(files.at(i));
+        const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : QString();
+        if (!name.isEmpty())
+            tracks[first + i].name = name;
+    }
 }
 
 } // namespace quorin

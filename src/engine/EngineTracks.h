@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <vlc/vlc.h>
 
@@ -59,9 +60,14 @@ struct VideoShape {
 constexpr int noTrack = -1;
 
 // The media's audio tracks and subtitle tracks, in the engine's order; empty without a player or
-// media.
+// media. A subtitle file that the engine took from beside the film, or that was added to it, is
+// named by its file name, not as the engine's "Track 2".
 QList<EngineTrack> audioTracks(libvlc_media_player_t *player);
 QList<EngineTrack> subtitleTracks(libvlc_media_player_t *player);
+
+// The engine's tracks from subtitle files (`files`, the media's subtitle slaves, addresses in the
+// order the engine took them) come after the media's own: the last of `tracks` get the files' names.
+void nameSubtitleFiles(QList<EngineTrack> &tracks, const QStringList &files);
 
 // Turns the engine's description list into tracks, dropping the "disable" entry.
 QList<EngineTrack> tracksFromDescriptions(const libvlc_track_description_t *first);

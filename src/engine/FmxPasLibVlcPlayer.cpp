@@ -182,6 +182,16 @@ bool TFmxPasLibVlcPlayer::IsResolvingWebStream() const
     return m_handOn->isResolvingWebStream();
 }
 
+QStringList TFmxPasLibVlcPlayer::PlaylistEntries() const
+{
+    return m_handOn->entries();
+}
+
+void TFmxPasLibVlcPlayer::PlayEntry(const QString &mrl)
+{
+    m_handOn->playEntry(mrl);
+}
+
 QString TFmxPasLibVlcPlayer::ResolvedFrom() const
 {
     return m_handOn->resolvedFrom();

@@ -93,6 +93,11 @@ public:
     QString PlayingMrl() const { return m_playingMrl; }
     // The media options PlayingMrl was opened with (a web stream's HTTP headers, say).
     QStringList PlayingOptions() const { return m_playingOptions; }
+    // The entries that may be played of the playlist (or page) whose entry plays now, in its order:
+    // its first maxEntries, under the rules for a source from outside; empty once another source
+    // was given. PlayEntry plays one of them as the first was played (nothing for any other name).
+    QStringList PlaylistEntries() const;
+    void PlayEntry(const QString &mrl);
     // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
     QString ResolvedFrom() const;
     QString ResolvedTitle() const;

@@ -33,8 +33,10 @@ PlayerHandOn::~PlayerHandOn() = default;
 
 void PlayerHandOn::sourceGiven()
 {
-    if (!m_startingEntry)
-        m_playlistDepth = 0;
+    if (m_startingEntry)
+        return;
+    m_playlistDepth = 0;
+    m_entries.clear();
 }
 
 void PlayerHandOn::sourceStarted(const QString &mrl)
@@ -96,11 +98,11 @@ void PlayerHandOn::followEntries()
 bool PlayerHandOn::playFirstEntry()
 {
     bool refused = false;
-    const QString entry = firstPlayableSubItem(&refused);
+    const QStringList entries = playableSubItems(&refused);
     QString why;
-    if (entry.isEmpty() && !refused)
+    if (entries.isEmpty() && !refused)
         return false;
-    if (entry.isEmpty())
+    if (entries.isEmpty())
         why = QCoreApplication::translate("TFmxPasLibVlcPlayer", "the playlist holds no entry that may be played");
     else if (m_playlistDepth >= TFmxPasLibVlcPlayer::maxPlaylistDepth)
         why = QCoreApplication::translate("TFmxPasLibVlcPlayer", "the playlist leads through more than %1 playlists")
@@ -112,18 +114,30 @@ bool PlayerHandOn::playFirstEntry()
         Q_EMIT m_control.entriesRefused(why);
         return true;
     }
-    // A playlist's entries are someone else's, whoever gave the playlist.
-    const int depth = m_playlistDepth + 1;
-    m_startingEntry = true;
-    m_control.Play(entry, {}, {}, 1000, quorin::SourceOrigin::Outside);
-    m_startingEntry = false;
-    m_playlistDepth = depth;
-    if (m_control.PlayingMrl() == entry)
-        Q_EMIT m_control.subItemStarted(entry);
+    m_entries = entries;
+    m_entriesDepth = m_playlistDepth + 1;
+    startEntry(entries.constFirst(), m_entriesDepth);
     return true;
 }
 
-QString PlayerHandOn::firstPlayableSubItem(bool *refused)
+void PlayerHandOn::playEntry(const QString &mrl)
+{
+    if (m_entries.contains(mrl))
+        startEntry(mrl, m_entriesDepth);
+}
+
+void PlayerHandOn::startEntry(const QString &mrl, int depth)
+{
+    // A playlist's entries are someone else's, whoever gave the playlist.
+    m_startingEntry = true;
+    m_control.Play(mrl, {}, {}, 1000, quorin::SourceOrigin::Outside);
+    m_startingEntry = false;
+    m_playlistDepth = depth;
+    if (m_control.PlayingMrl() == mrl)
+        Q_EMIT m_control.subItemStarted(mrl);
+}
+
+QStringList PlayerHandOn::playableSubItems(bool *refused)
 {
     *refused = false;
     libvlc_media_t *const media = m_control.m_mediaSwitch->media();
@@ -132,10 +146,10 @@ QString PlayerHandOn::firstPlayableSubItem(bool *refused)
     const quorin::LibVlcMediaListPtr items(libvlc_media_subitems(media));
     if (!items)
         return {};
-    QString mrl;
+    QStringList mrls;
     libvlc_media_list_lock(items.get());
     const int count = std::min(libvlc_media_list_count(items.get()), TFmxPasLibVlcPlayer::maxEntries);
-    for (int i = 0; i < count && mrl.isEmpty(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const quorin::LibVlcMediaPtr item(libvlc_media_list_item_at_index(items.get(), i));
         char *text = item ? libvlc_media_get_mrl(item.get()) : nullptr;
         if (!text)
@@ -143,14 +157,14 @@ QString PlayerHandOn::firstPlayableSubItem(bool *refused)
         const QString candidate = QString::fromUtf8(text);
         libvlc_free(text);
         if (quorin::sourceRefusal(candidate, quorin::SourceOrigin::Outside).isEmpty())
-            mrl = candidate;
+            mrls << candidate;
         else
             *refused = true;
     }
     libvlc_media_list_unlock(items.get());
-    if (!mrl.isEmpty())
+    if (!mrls.isEmpty())
         *refused = false;
-    return mrl;
+    return mrls;
 }
 
 bool PlayerHandOn::handOnToWebResolver()

@@ -51,15 +51,22 @@ public:
     // The current media ended with sub-items: a playlist opened as a file, which is not polled as
     // an address is, starts its first entry.
     void followEntries();
+    // The entries of the playlist whose entry plays now that may be played (its first maxEntries
+    // sub-items, those refused left out), in its order; empty once another source is given.
+    const QStringList &entries() const { return m_entries; }
+    // Plays one of entries() as the playlist's first entry was played: as someone else's source,
+    // counted as deep in playlists as that one.
+    void playEntry(const QString &mrl);
     // The current source ended or failed: hands an address that never played to yt-dlp. True when
     // it went there (now or before).
     bool handOnToWebResolver();
 
 private:
     void pollResolve();
-    // The first of the current media's first maxEntries sub-items that may be opened from outside;
-    // empty, with `refused` set, when there are some and none may.
-    QString firstPlayableSubItem(bool *refused);
+    // Those of the current media's first maxEntries sub-items that may be opened from outside;
+    // none, with `refused` set, when there are some and none may.
+    QStringList playableSubItems(bool *refused);
+    void startEntry(const QString &mrl, int depth);
     // The current media resolved into sub-items: plays the first that may be played, or stops and
     // says why. False when it has none.
     bool playFirstEntry();
@@ -77,6 +84,8 @@ private:
     // How many playlists led to what plays: a playlist naming itself would loop for ever.
     int m_playlistDepth = 0;
     bool m_startingEntry = false;
+    QStringList m_entries;
+    int m_entriesDepth = 0; // the count of playlists that led to one of m_entries
     // The current media's end starts its first entry, unless a Stop came first.
     bool m_followEntries = false;
 };

@@ -1,5 +1,5 @@
 // Next and previous in the folder: the other files of the playing file's folder, in a file
-// manager's order.
+// manager's order, or the other entries of the playlist that plays.
 #include "window/TForm2.h"
 #include "window/folder/FolderNavigation.h"
 
@@ -21,6 +21,17 @@ void TForm2::stepInFolder(bool forward)
     if (target.isEmpty())
         return;
     m_folder->steppedTo(target);
+    // A playlist's entry is played as its first one was, under the same rules; the playlist stays
+    // the window's source.
+    if (m_folder->walksEntries()) {
+        FmxPasLibVlcPlayer1->PlayEntry(target);
+        return;
+    }
     filename = target;
     PlayFilename();
+}
+
+void TForm2::playlistEntryStarted(const QString &mrl)
+{
+    m_folder->useEntries(FmxPasLibVlcPlayer1->PlaylistEntries(), mrl, filename);
 }

@@ -5,9 +5,11 @@
 #include "window/controls/VideoNotice.h"
 #include "window/folder/FolderNavigation.h"
 #include "window/controls/FullScreenBar.h"
+#include "window/controls/SeekBar.h"
 #include "window/controls/SeekPreviewTip.h"
 #include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
+#include "window/tracks/MarkedSubtitle.h"
 #include "window/tracks/TrackMenus.h"
 #include "window/controls/TListView.h"
 #include "window/controls/TSwitch.h"
@@ -23,7 +25,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProxyStyle>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -31,22 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The seek bar jumps to the point a left click lands on and follows the drag from there, as every
-// desktop player's does (the style's default only pages towards the click).
-class JumpToClickStyle final : public QProxyStyle
-{
-public:
-    explicit JumpToClickStyle(QObject *owner) { setParent(owner); }
-
-    int styleHint(
-        StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
-    {
-        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
-            return Qt::LeftButton;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
 {
@@ -145,7 +130,7 @@ void TForm2::buildComponents()
     // The time labels keep their text as the accessible name, so that a screen reader reads the time.
     Label1->setAccessibleDescription(tr("Elapsed time"));
     Label1->setToolTip(tr("Elapsed time"));
-    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+    TrackBar1 = new SeekBar(Panel1);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setGeometry(104, 14, 409, 24);
     // Hundredths of a percent, so that a long film still seeks finely; a key or a notch of the wheel
@@ -153,7 +138,6 @@ void TForm2::buildComponents()
     TrackBar1->setRange(0, 10000);
     TrackBar1->setSingleStep(100);
     TrackBar1->setPageStep(1000);
-    TrackBar1->setStyle(new JumpToClickStyle(TrackBar1));
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
     TrackBar1->setAccessibleName(tr("Position"));
     TrackBar1->setToolTip(tr("Position: click or drag to seek"));
@@ -255,7 +239,7 @@ void TForm2::buildActions()
     Action8 = new TAction(QStringLiteral("Action8"), QStringLiteral("button"), tr("Repeat"), this);
     Action10 = new TAction(QStringLiteral("Action10"), QStringLiteral("button"), tr("Reset"), this);
 
-    for (TAction *checkable : {Action2, Action3, Action8})
+    for (TAction *checkable : {Action2, Action3, Action6, Action8})
         checkable->setShowsCheckMark(true);
 
     Action4->bindButton(SpeedButton3);
@@ -335,6 +319,8 @@ void TForm2::buildMenus()
     PopupMenu1->addMenu(ChaptersMenu);
     m_chapters = std::make_unique<ChapterList>(ChaptersMenu, ChapterTicks1);
     m_trackMenus = std::make_unique<TrackMenus>(AudioMenu, SubtitlesMenu);
+    // Once the film's marked track is known, the menus' refresh shows it.
+    m_markedSubtitle = std::make_unique<MarkedSubtitle>(this, [this] { FmxPasLibVlcPlayer1MediaPlayerTracksChanged(); });
     RefreshTrackMenus();
 }
 

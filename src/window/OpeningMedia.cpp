@@ -10,6 +10,7 @@
 #include "window/tracks/TrackMenus.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -56,12 +57,39 @@ void TForm2::PlayFilename()
         FmxPasLibVlcPlayer1->PlayYoutube(filename, {}, {}, playerTimeout, resolveTimeout, filenameOrigin);
         break;
     case quorin::SourceRoute::Play:
-        FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
+        if (const QString folder = localFolderOf(filename); !folder.isEmpty())
+            playFolder(folder);
+        else
+            FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
         break;
     case quorin::SourceRoute::ReadShortcut:
     case quorin::SourceRoute::Nothing:
         break;
     }
+}
+
+QString TForm2::localFolderOf(const QString &source)
+{
+    const QString path = quorin::localFileOf(source);
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isAbsolute() && info.isDir() ? info.absoluteFilePath() : QString();
+}
+
+void TForm2::playFolder(const QString &folder)
+{
+    // Its first film or song plays, and the steps go through its files, as a step to it would.
+    m_folder->openFolder(folder, [this](const QString &first) {
+        guarded([this, first] {
+            if (first.isEmpty()) {
+                // Nothing we know plays in it: the engine reads the folder its own way.
+                FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
+                return;
+            }
+            m_folder->steppedTo(first);
+            filename = first;
+            PlayFilename();
+        });
+    });
 }
 
 void TForm2::ReadShortcutUrl(const QString &shortcutFileName)

@@ -23,6 +23,7 @@
 #include "window/controls/SeekPreviewTip.h"
 #include "window/strip/StripSource.h"
 #include "window/controls/TComboTrackBar.h"
+#include "window/tracks/MarkedSubtitle.h"
 #include "window/tracks/TrackMenus.h"
 #include "window/controls/VideoNotice.h"
 #include "window/behaviour/WheelNotches.h"
@@ -183,6 +184,15 @@ void TForm2::connectHandlers()
         &TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError);
     onSignal(
         player, &TFmxPasLibVlcPlayer::mediaPlayerTracksChanged, &TForm2::FmxPasLibVlcPlayer1MediaPlayerTracksChanged);
+    // The full-screen bar's play button says what a click does.
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, FullScreenBar1, [this] { FullScreenBar1->setPlaying(true); });
+    for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPaused, &TFmxPasLibVlcPlayer::mediaPlayerStopped,
+             &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
+        connect(player, signal, FullScreenBar1, [this] { FullScreenBar1->setPlaying(false); });
+    connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, FullScreenBar1, [this](bool handedOn) {
+        if (!handedOn)
+            FullScreenBar1->setPlaying(false);
+    });
     // "Open subtitle file…" is offered while a film is open: the menus follow the player's state.
     for (auto signal : {&TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TFmxPasLibVlcPlayer::mediaPlayerStopped,
              &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError})
@@ -198,6 +208,8 @@ void TForm2::connectHandlers()
                 m_chapters->setCurrent(index);
         });
     });
+    connect(player, &TFmxPasLibVlcPlayer::subItemStarted, this,
+        [this](const QString &mrl) { guarded([this, mrl] { playlistEntryStarted(mrl); }); });
     connect(player, &TFmxPasLibVlcPlayer::subtitleTrackAdded, this, [this](int id) { m_trackMenus->subtitleTrackAdded(id); });
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {

@@ -48,6 +48,7 @@ class MediaControls;
 class PrivateFolder;
 class SeekPreview;
 class StripSource;
+class MarkedSubtitle;
 class TrackMenus;
 class WheelNotches;
 
@@ -186,6 +187,10 @@ public:
     void FmxPasLibVlcPlayer1DragOver(const QMimeData *data, Qt::DropAction &operation);
     void FmxPasLibVlcPlayer1DragDrop(const QMimeData *data);
     void OpenAddressClick();
+    // A folder of this machine that `source` names, or empty; given as the source, it plays its
+    // first file, and the steps go through its files.
+    static QString localFolderOf(const QString &source);
+    void playFolder(const QString &folder);
     // Opens `source` as a dropped name: after the handler has returned, the subtitle (if any)
     // added once it plays.
     void openAsDropped(const QString &source, const QString &subtitle);
@@ -261,6 +266,8 @@ public:
     void NextInFolderClick();
     void PreviousInFolderClick();
     void stepInFolder(bool forward);
+    // The player went on to an entry of a playlist: the steps go through its entries.
+    void playlistEntryStarted(const QString &mrl);
 
     // Chapters.cpp: the Chapters menu and ticks.
     void RefreshChapters();
@@ -333,6 +340,7 @@ private:
     std::unique_ptr<WheelNotches> m_wheel; // the wheel's turns short of a notch
     std::unique_ptr<SeekPreview> m_seekPreview; // the seek bar's pictures, rest and shown second
     std::unique_ptr<TrackMenus> m_trackMenus; // the Audio and Subtitles menus
+    std::unique_ptr<MarkedSubtitle> m_markedSubtitle; // the subtitle track an MP4 shows from the start
     std::unique_ptr<StripSource> m_stripSource; // what the strip's pictures show
     std::unique_ptr<FolderNavigation> m_folder; // next and previous in the playing file's folder
     std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names

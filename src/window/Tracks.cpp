@@ -2,6 +2,7 @@
 // adding a subtitle file.
 #include "platform/system/MainThreadQueue.h"
 #include "window/TForm2.h"
+#include "window/tracks/MarkedSubtitle.h"
 #include "window/tracks/TrackMenus.h"
 
 #include <QFileDialog>
@@ -10,8 +11,14 @@
 
 void TForm2::RefreshTrackMenus()
 {
-    const TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
+    TFmxPasLibVlcPlayer *player = FmxPasLibVlcPlayer1;
     const bool filmOpen = player->IsPlay() || player->IsPause();
+    // The track the film marks as shown, once its tracks are listed; the menus then check it.
+    if (filmOpen) {
+        if (const int marked = m_markedSubtitle->take(player->SubtitleTracks(), player->GetSubtitle());
+            marked != quorin::noTrack)
+            player->SetSubtitle(marked);
+    }
     m_trackMenus->fill(player->AudioTracks(), player->GetAudioTrack(), player->SubtitleTracks(), player->GetSubtitle(),
         filmOpen,
         {

@@ -3,6 +3,7 @@
 #include "platform/desktop/KeepAwake.h"
 #include "platform/sources/SourceNames.h"
 #include "window/TForm2.h"
+#include "window/tracks/MarkedSubtitle.h"
 #include "window/controls/AudioView.h"
 #include "window/folder/FolderNavigation.h"
 #include "window/controls/TSwitch.h"
@@ -95,6 +96,7 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
 {
     setWindowTitle(quorin::captionText(filename));
     m_trackMenus->mediaOpening();
+    m_markedSubtitle->mediaOpening(FmxPasLibVlcPlayer1->PlayingMrl());
     AudioView1->clear();
     stripFollowsSource();
     // The folder is read as the source starts; the menus and the media controls follow.

@@ -36,6 +36,8 @@ void TForm2::Action6Execute()
     const bool onTop = !(windowHandle() && windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     if (QWindow *window = windowHandle())
         window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Both "Top" entries say whether the window stays on top.
+    Action6->setChecked(isStayOnTop());
 }
 
 bool TForm2::isStayOnTop() const

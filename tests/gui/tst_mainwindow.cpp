@@ -122,11 +122,11 @@ private Q_SLOTS:
         QCOMPARE(entries(form->MenuItem4),
             QStringList({"Start", "Pause", "Reset", "Next in folder", "Previous in folder", "-", "back", "forward", "-",
                 "[ ] Repeat", "[ ] Mute", "-", "Snapshot"}));
-        QCOMPARE(entries(form->MenuItem11), QStringList({"Top", "FullScreen"}));
+        QCOMPARE(entries(form->MenuItem11), QStringList({"[ ] Top", "FullScreen"}));
         QCOMPARE(entries(form->MenuItem24), QStringList({"[x] Show", "[ ] Thumbnail"}));
         QCOMPARE(entries(form->PopupMenu1),
             QStringList(
-                {"FullScreen", "Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "[ ] Mute", "-", "Next in folder",
+                {"FullScreen", "[ ] Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "[ ] Mute", "-", "Next in folder",
                     "Previous in folder", "Snapshot", "-", "Audio", "Subtitles", "Chapters"}));
         QCOMPARE(form->SpeedButton3->text(), QStringLiteral("back"));
         QCOMPARE(form->SpeedButton4->text(), QStringLiteral("forward"));
@@ -303,6 +303,67 @@ private Q_SLOTS:
         QCOMPARE(form->filename, beside);
     }
 
+    // A folder given as the source plays its first film, and the steps go through its own films
+    // (not its subtitles, not its subfolders, not the folder it is in).
+    void aFolderGivenAsTheSourceWalksItsFiles()
+    {
+        QTemporaryDir parent;
+        QVERIFY(QDir(parent.path()).mkpath(QStringLiteral("Show/Extras")));
+        const QDir show(parent.filePath(QStringLiteral("Show")));
+        for (const char *name : {"Show S01E2.mp4", "Show S01E1.mp4", "Extras/Making of.mp4", "../Before.mp4"})
+            QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), show.filePath(QString::fromUtf8(name))));
+        for (const char *name : {"Show S01E1.ass", "Show S01E2.srt"})
+            writeFile(show.filePath(QString::fromUtf8(name)), "[Script Info]\n");
+        auto form = openWindow({show.path()});
+        QVERIFY(form);
+        const QString first = show.filePath(QStringLiteral("Show S01E1.mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(first), quorin::test::engineWaitMs);
+        QCOMPARE(form->filename, first);
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("Show S01E1.mp4"));
+        QTRY_VERIFY(form->NextInFolder->isEnabled());
+        QVERIFY(!form->PreviousInFolder->isEnabled());
+        form->NextInFolder->trigger();
+        QCOMPARE(form->filename, show.filePath(QStringLiteral("Show S01E2.mp4")));
+        QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(form->filename), quorin::test::engineWaitMs);
+        QTRY_VERIFY(form->PreviousInFolder->isEnabled());
+        QVERIFY(!form->NextInFolder->isEnabled());
+    }
+
+    // A playlist of this machine plays its first entry, and the steps go through its entries, in
+    // its order, each under the rules for a playlist's entries (those that may not be played are
+    // left out); the playlist stays the window's source.
+    void aPlaylistsStepsAreItsEntries()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString one = elsewhere.filePath(QStringLiteral("one.mp4"));
+        const QString two = dir.filePath(QStringLiteral("two.mp4"));
+        const QString three = elsewhere.filePath(QStringLiteral("three.mp4"));
+        for (const QString &path : {one, two, three, dir.filePath(QStringLiteral("beside.mp4"))})
+            QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), path));
+        const QString list = dir.filePath(QStringLiteral("list.m3u"));
+        writeFile(list, "#EXTM3U\n" + QFile::encodeName(one) + "\nfile:///dev/zero\ntwo.mp4\n" + QFile::encodeName(three) + "\n");
+        auto form = openWindow({list});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(one), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY(form->NextInFolder->isEnabled());
+        QVERIFY(!form->PreviousInFolder->isEnabled());
+
+        for (const QString &next : {two, three}) {
+            form->NextInFolder->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(next), quorin::test::engineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+            QCOMPARE(form->filename, list);
+        }
+        QTRY_VERIFY(!form->NextInFolder->isEnabled());
+        QVERIFY(form->PreviousInFolder->isEnabled());
+        form->PreviousInFolder->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(playingMrl(*form), fileMrl(two), quorin::test::engineWaitMs);
+        QTRY_VERIFY(form->NextInFolder->isEnabled() && form->PreviousInFolder->isEnabled());
+    }
+
     void theFolderIsListedOffTheMainThread_data()
     {
         QTest::addColumn<QString>("scheme"); // what comes before the file's path: nothing for the path
@@ -326,7 +387,8 @@ private Q_SLOTS:
         quorin::test::HeldBackWork held;
         auto form = openWindow({source});
         QVERIFY(form);
-        QTRY_VERIFY_WITH_TIMEOUT(held.reached() == 1 && form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        // Two pieces of work held: the folder's listing, and the read of the film's subtitle tracks.
+        QTRY_VERIFY_WITH_TIMEOUT(held.reached() == 2 && form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
         QVERIFY(!form->NextInFolder->isEnabled());
         held.letGo();
         QTRY_VERIFY(form->NextInFolder->isEnabled());

@@ -30,11 +30,8 @@ QPoint barPoint(QSlider *bar, double fraction)
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     const QRect groove = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
-    const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
-    const int span = groove.width() - handle.width();
     const int value = qRound(fraction * bar->maximum());
-    const int x = groove.x() + handle.width() / 2
-        + QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), value, span);
+    const int x = groove.x() + QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), value, groove.width());
     return {x, bar->height() / 2};
 }
 

@@ -181,8 +181,32 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
         QTRY_COMPARE(checkedEntry(form->SubtitlesMenu), trackEntries(form->SubtitlesMenu).at(1));
+        // Listed by its file name, not as the engine's "Track 1".
+        QCOMPARE(trackEntries(form->SubtitlesMenu).at(1), QStringLiteral("subtitled.srt"));
         entryContaining(form->SubtitlesMenu, QStringLiteral("Off"))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(showsNavy(player) && subtitleWhite(player) == 0, quorin::test::engineWaitMs);
+    }
+
+    // The subtitle track that an MP4 marks as shown (its second, French, here) is on screen from the
+    // start and checked in the menu; the user can still turn it off.
+    void theSubtitleTrackTheFilmMarksIsShown()
+    {
+        auto form = openWindow({fixture(QStringLiteral("marked-subtitles.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 3, quorin::test::engineWaitMs);
+        const QList<quorin::EngineTrack> tracks = player->SubtitleTracks();
+        QCOMPARE(tracks.size(), 2);
+        QVERIFY2(tracks.at(1).name.contains(QStringLiteral("French")), qPrintable(tracks.at(1).name));
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_video_get_spu(player->PlayerHandle()), tracks.at(1).id, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+        QTRY_VERIFY(checkedEntry(form->SubtitlesMenu).contains(QStringLiteral("French")));
+
+        entryContaining(form->SubtitlesMenu, QStringLiteral("Off"))->trigger();
+        QTRY_COMPARE(libvlc_video_get_spu(player->PlayerHandle()), quorin::noTrack);
+        QTRY_VERIFY_WITH_TIMEOUT(showsNavy(player) && subtitleWhite(player) == 0, quorin::test::engineWaitMs);
+        QCOMPARE(checkedEntry(form->SubtitlesMenu), QStringLiteral("Off"));
     }
 
     void aSubtitleFileChosenByHandIsShownAndListed()

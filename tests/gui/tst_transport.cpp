@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -121,6 +123,47 @@ private Q_SLOTS:
         QTRY_COMPARE(form->Label1->text(), p->GetVideoPosStr(QStringLiteral("hh:mm:ss")));
         QVERIFY2(p->GetVideoPosInMs() < 14500, QByteArray::number(p->GetVideoPosInMs()).constData());
         QVERIFY(p->IsPause());
+    }
+
+    // A click on the seek bar lands on the point under the pointer: the value there along the
+    // groove the style draws, the handle centred on the pointer, and the film sought there.
+    void seekBarClickLandsUnderThePointer_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("a quarter") << 0.25;
+        QTest::newRow("three quarters") << 0.75;
+        QTest::newRow("near the end") << 0.95;
+    }
+
+    void seekBarClickLandsUnderThePointer()
+    {
+        QFETCH(double, fraction);
+        auto form = openWindow({fixture(QStringLiteral("video30s.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        QTRY_VERIFY(form->TrackBar1->value() > 0); // the refresh has let the user seek
+
+        QSlider *bar = form->TrackBar1;
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
+        const int x = groove.x() + qRound(fraction * groove.width());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
+
+        // Within what one pixel of the groove is worth.
+        const int onePixel = bar->maximum() / groove.width() + 1;
+        const int wanted = qRound(fraction * bar->maximum());
+        QVERIFY2(qAbs(bar->value() - wanted) <= onePixel,
+            qPrintable(QStringLiteral("%1 for %2").arg(bar->value()).arg(wanted)));
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+        QVERIFY2(qAbs(handle.center().x() - x) <= 1, qPrintable(QStringLiteral("%1 for %2").arg(handle.center().x()).arg(x)));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(p->GetVideoPosInPercent() - 100 * fraction) < 1.5, 3000);
     }
 
     void seekBarSeeksOnlyWhenTheUserMovesIt()

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSlider>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -44,6 +45,19 @@ private:
         QTest::mousePress(player(), Qt::LeftButton, {}, at);
         QTest::mouseMove(player(), at + by);
         QTest::mouseRelease(player(), Qt::LeftButton, {}, at + by);
+    }
+
+    // The light pixels of a picture: what a glyph on the dark full-screen bar lights.
+    static int litPixels(const QImage &image)
+    {
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                lit += colour.alpha() > 128 && colour.lightness() > 180 ? 1 : 0;
+            }
+        }
+        return lit;
     }
 
     // Long enough for the single-click wait to have ended.
@@ -207,9 +221,25 @@ private Q_SLOTS:
         QVERIFY(!m_form->Panel1->isVisible());
         QTRY_VERIFY(bar->geometry().bottom() >= player()->mapToGlobal(QPoint(0, player()->height() - 2)).y());
 
+        // Back, play and forward show a picture each, whatever icon theme the desktop has (none
+        // here); the play button shows pause while the film plays, and play once it is paused.
+        const auto button = [bar](const char *name) {
+            return bar->findChild<QToolButton *>(QLatin1String("FullScreen") + QLatin1String(name));
+        };
+        const QImage playing = button("SpeedButton2")->grab().toImage();
+        for (const char *name : {"SpeedButton3", "SpeedButton2", "SpeedButton4"})
+            QVERIFY2(litPixels(button(name)->grab().toImage()) > 40, name);
+        button("SpeedButton2")->click();
+        QTRY_VERIFY(player()->IsPause());
+        QTRY_VERIFY(button("SpeedButton2")->grab().toImage() != playing);
+        QVERIFY(litPixels(button("SpeedButton2")->grab().toImage()) > 40);
+        button("SpeedButton2")->click();
+        QTRY_VERIFY(player()->IsPlay());
+        QTRY_COMPARE(button("SpeedButton2")->grab().toImage(), playing);
+
         QSlider *seek = bar->seekBar();
         x.click(bar->winId(), seek->mapTo(bar, QPoint(seek->width() * 4 / 5, seek->height() / 2)));
-        QTRY_VERIFY_WITH_TIMEOUT(player()->GetVideoPosInPercent() > 0.6f, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->GetVideoPosInPercent() > 60.0f, quorin::test::engineWaitMs);
 
         QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), FullScreenBar::hideAfterMs + 3000);
         QCOMPARE(player()->cursor().shape(), Qt::BlankCursor);
@@ -329,7 +359,10 @@ private Q_SLOTS:
         const WId video = player()->winId();
         m_form->MenuItem12->trigger();
         QVERIFY(m_form->isStayOnTop());
-        QVERIFY(!m_form->MenuItem12->isChecked()); // "Top" never shows a check mark
+        // Both "Top" entries are checked while the window stays on top, and only then.
+        QVERIFY(m_form->MenuItem12->isCheckable());
+        QVERIFY(m_form->MenuItem12->isChecked());
+        QVERIFY(m_form->MenuItem15->isChecked());
         QTest::qWait(300);
         QCOMPARE(player()->winId(), video);
         QVERIFY(player()->IsPlay());
@@ -337,6 +370,8 @@ private Q_SLOTS:
 
         m_form->MenuItem15->trigger();
         QVERIFY(!m_form->isStayOnTop());
+        QVERIFY(!m_form->MenuItem12->isChecked());
+        QVERIFY(!m_form->MenuItem15->isChecked());
         QTest::qWait(300);
         QCOMPARE(player()->winId(), video);
         QVERIFY(player()->IsPlay());

@@ -764,6 +764,48 @@ private Q_SLOTS:
         QCOMPARE(errors.count(QLatin1String("media controls")), 1);
         QCOMPARE(running->state(), QProcess::Running);
     }
+
+    // A damaged file keeps the engine's stop from ever returning (its colour converter spins on a
+    // picture 0 lines high): the window closes all the same, the process ends a few seconds later
+    // without its lock, and the next start takes over.
+    void closeEndsThoughTheEngineNeverStops()
+    {
+        const QString film = m_work->filePath(QStringLiteral("endless stop.avi"));
+        QVERIFY(QFile::copy(quorin::test::fixture(QStringLiteral("endless-stop.avi")), film));
+        QProcess *running = start(entryProgram(), {film});
+        const XWindowProbe::Window window = waitForWindow(running);
+        QVERIFY(window.id != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("endless stop.avi"), 10000);
+        // The converter at work: the window takes a core while nothing moves on screen.
+        const qint64 pid = running->processId();
+        const qint64 before = cpuTicks(pid);
+        QTRY_VERIFY_WITH_TIMEOUT(cpuTicks(pid) - before > ::sysconf(_SC_CLK_TCK), 10000);
+
+        m_x.requestClose(window.id);
+        QVERIFY(running->waitForFinished(15000));
+        QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running->exitCode(), 0);
+        QVERIFY(QString::fromLocal8Bit(running->readAllStandardError()).contains(QLatin1String("did not stop")));
+        QCOMPARE(folderEntries(), QStringList());
+
+        QProcess *next = start(entryProgram(), {});
+        const XWindowProbe::Window nextWindow = waitForWindow(next);
+        QVERIFY(nextWindow.id != 0);
+        QCOMPARE(nextWindow.title, QStringLiteral("no title"));
+    }
+
+private:
+    // The processor time a process has taken, in clock ticks.
+    static qint64 cpuTicks(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // "pid (name) state ppid ...": user time and system time are the 12th and 13th fields after the name.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstance)

@@ -52,13 +52,14 @@ private Q_SLOTS:
         QVERIFY(own < 0 || (own == 0 && first < second));
     }
 
-    void playableSuffixesFollowTheDesktopEntry()
+    // Films and songs, not what is kept beside them: subtitles, a disc's index files, pictures.
+    void playableSuffixesAreFilmsAndSongs()
     {
         const QStringList suffixes = quorin::playableSuffixes();
         for (const char *expected : {"mp4", "mkv", "webm", "avi", "ts", "mp3", "flac", "opus", "m4a", "url"})
             QVERIFY2(suffixes.contains(QLatin1String(expected)), expected);
-        QVERIFY(!suffixes.contains(QStringLiteral("txt")));
-        QVERIFY(!suffixes.contains(QStringLiteral("srt")));
+        for (const char *other : {"txt", "srt", "ass", "ssa", "sub", "idx", "vtt", "mpls", "clpi", "bdmv", "jpg", "nfo"})
+            QVERIFY2(!suffixes.contains(QLatin1String(other)), other);
     }
 
     void neighbours_data()
@@ -83,7 +84,8 @@ private Q_SLOTS:
         QFETCH(QString, previous);
         QFETCH(QString, next);
         QTemporaryDir dir;
-        for (const char *name : {"Episode 1.mkv", "Episode 2.mkv", "Episode 10.mkv", "notes.txt", ".hidden.mkv"})
+        for (const char *name : {"Episode 1.mkv", "Episode 2.mkv", "Episode 10.mkv", "notes.txt", ".hidden.mkv",
+                 "Episode 1.ass", "Episode 2.srt", "Episode 3.ass"})
             touch(dir.filePath(QString::fromUtf8(name)));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Episode 5.mkv"))); // a folder, not a file
         QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("Episode 4.mkv"))));

@@ -3,6 +3,7 @@
 #include "platform/instance/StartupNotification.h"
 #include "platform/instance/Handoff.h"
 #include "platform/instance/InstanceLock.h"
+#include "platform/instance/InstanceStart.h"
 #include "platform/instance/RuntimeFolder.h"
 
 #include <QDir>
@@ -80,6 +81,36 @@ private Q_SLOTS:
         QFETCH(QByteArray, argument);
         QFETCH(QByteArray, source);
         QCOMPARE(QByteArray::fromStdString(quorin::sourceFromCommandLine(argument.toStdString())), source);
+    }
+
+    // The running instance's own source, given as a relative name, is absolute from the start
+    // (in the folder the program was started in): the steps through its folder need its folder.
+    void commandLineSourceIsAbsolute_data()
+    {
+        QTest::addColumn<QByteArray>("argument");
+        QTest::addColumn<QByteArray>("source"); // "CWD" stands for the working directory
+        QTest::newRow("a name") << QByteArray("Show S01E3.mkv") << QByteArray("CWD/Show S01E3.mkv");
+        QTest::newRow("./ before it") << QByteArray("./a.mkv") << QByteArray("CWD/a.mkv");
+        QTest::newRow("in a subfolder") << QByteArray("Show/a.mkv") << QByteArray("CWD/Show/a.mkv");
+        QTest::newRow("absolute") << QByteArray("/m/a.mkv") << QByteArray("/m/a.mkv");
+        QTest::newRow("a file:// URI") << QByteArray("file:///m/a%20b.mkv") << QByteArray("/m/a b.mkv");
+        QTest::newRow("an address") << QByteArray("http://h/a.mkv") << QByteArray("http://h/a.mkv");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("");
+    }
+
+    void commandLineSourceIsAbsolute()
+    {
+        QFETCH(QByteArray, argument);
+        QFETCH(QByteArray, source);
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+        QByteArray program("quorin");
+        char *argv[] = {program.data(), argument.data(), nullptr};
+        const CommandLine commandLine(2, argv);
+        QVERIFY(commandLine.hasSource());
+        QCOMPARE(QByteArray::fromStdString(commandLine.source()), source.replace("CWD", QFile::encodeName(QDir::currentPath())));
     }
 
     void startupRemoveMessageQuotes()

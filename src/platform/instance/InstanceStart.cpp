@@ -36,7 +36,7 @@ CommandLine::CommandLine(int argc, char **argv)
     m_toolkitArgv.push_back(argv[0]);
     if (first < argc) {
         m_hasSource = true;
-        m_source = sourceFromCommandLine(argv[first]);
+        m_source = handoff::sourceFromArgument(sourceFromCommandLine(argv[first]));
         m_argv.push_back(m_source.data());
         m_windowProgramArgv.push_back(m_separator.data());
         m_windowProgramArgv.push_back(m_source.data());

@@ -51,7 +51,9 @@ void reportStartError(const std::string &message);
 void hideUserInformation(int argc, char **argv);
 
 // The command line as the program uses it. The first argument is the source, made a source
-// (sourceFromCommandLine: a launcher's file:// URI becomes its path) before anything else sees it;
+// (sourceFromCommandLine: a launcher's file:// URI becomes its path; a relative name becomes
+// absolute in the working directory, which the window's steps through a folder need) before
+// anything else sees it;
 // "--help" or "-h" and "--version" there ask for a text instead, and "--" makes the argument after
 // it the source whatever it looks like. Any other argument that begins with a dash is a file's name.
 class CommandLine final

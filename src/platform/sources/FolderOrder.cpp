@@ -1,9 +1,6 @@
 #include "platform/sources/FolderOrder.h"
 
-#include "platform/desktop/DesktopMimeTypes.h"
-
 #include <QDir>
-#include <QMimeDatabase>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -69,19 +66,26 @@ bool NaturalOrder::operator()(const QString &a, const QString &b) const
 
 const QStringList &playableSuffixes()
 {
-    static const QStringList suffixes = [] {
-        QStringList all{QStringLiteral("url")};
-        const QMimeDatabase kinds;
-        for (const QString &name : QString::fromLatin1(desktopEntryMimeTypes).split(u';', Qt::SkipEmptyParts)) {
-            if (!name.startsWith(u"video/") && !name.startsWith(u"audio/"))
-                continue;
-            for (const QString &suffix : kinds.mimeTypeForName(name).suffixes()) {
-                if (!all.contains(suffix.toLower()))
-                    all << suffix.toLower();
-            }
-        }
-        return all;
-    }();
+    // What plays as a film or a song, by name: no subtitles (".ass" is also an AAC suffix to the
+    // desktop's type list), no disc's index or clip files, no pictures or texts beside them.
+    static const QStringList suffixes {
+        // films
+        QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("mkv"), QStringLiteral("webm"),
+        QStringLiteral("avi"), QStringLiteral("divx"), QStringLiteral("mov"), QStringLiteral("qt"),
+        QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("mpe"), QStringLiteral("m2v"),
+        QStringLiteral("vob"), QStringLiteral("ts"), QStringLiteral("m2t"), QStringLiteral("m2ts"),
+        QStringLiteral("mts"), QStringLiteral("ogv"), QStringLiteral("wmv"), QStringLiteral("asf"),
+        QStringLiteral("flv"), QStringLiteral("f4v"), QStringLiteral("3gp"), QStringLiteral("3gpp"),
+        QStringLiteral("3g2"), QStringLiteral("3gp2"), QStringLiteral("dv"), QStringLiteral("mxf"),
+        QStringLiteral("rm"), QStringLiteral("rmvb"),
+        // songs
+        QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("mpga"), QStringLiteral("m4a"),
+        QStringLiteral("m4b"), QStringLiteral("aac"), QStringLiteral("adts"), QStringLiteral("flac"),
+        QStringLiteral("ogg"), QStringLiteral("oga"), QStringLiteral("opus"), QStringLiteral("wav"),
+        QStringLiteral("wma"), QStringLiteral("mka"), QStringLiteral("ac3"), QStringLiteral("aif"),
+        QStringLiteral("aiff"), QStringLiteral("ape"), QStringLiteral("wv"), QStringLiteral("amr"),
+        // shortcuts to an address
+        QStringLiteral("url")};
     return suffixes;
 }
 

@@ -23,8 +23,8 @@ private:
     bool m_collatorOrdersNumbers = false;
 };
 
-// The suffixes (lower case, no dot) of the files the player opens from a folder: those of the video
-// and audio kinds that the desktop entry names, and shortcuts (.url).
+// The suffixes (lower case, no dot) of the files the player opens from a folder: those of films and
+// songs, and shortcuts (.url). Subtitles and the other files kept beside films are left out.
 const QStringList &playableSuffixes();
 
 // The files of a local file's folder just before and after it, as absolute paths; empty at an end.

@@ -1,5 +1,7 @@
 #include "window/controls/FullScreenBar.h"
 
+#include "window/controls/MediaGlyphs.h"
+#include "window/controls/SeekBar.h"
 #include "window/controls/TComboTrackBar.h"
 
 #include <QAbstractButton>
@@ -13,11 +15,15 @@
 
 namespace {
 
-QToolButton *mirrorButton(QWidget *parent, QAbstractButton *original)
+const QColor glyphColour(0xf0, 0xf0, 0xf0);
+
+QToolButton *mirrorButton(QWidget *parent, QAbstractButton *original, MediaGlyph glyph)
 {
     auto *button = new QToolButton(parent);
     button->setText(original->text());
-    button->setIcon(original->icon());
+    // The panel's buttons show their text; over the video a picture says it.
+    button->setIcon(mediaGlyph(glyph, glyphColour));
+    button->setIconSize(QSize(24, 24));
     button->setToolTip(original->toolTip());
     button->setAccessibleName(original->accessibleName().isEmpty() ? original->text() : original->accessibleName());
     button->setObjectName(QStringLiteral("FullScreen") + original->objectName());
@@ -34,11 +40,11 @@ FullScreenBar::FullScreenBar(QWidget *video, const PanelControls &panel)
     : QWidget(video, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
     , m_video(video)
     , m_panel(panel)
-    , m_seek(new QSlider(Qt::Horizontal, this))
+    , m_seek(new SeekBar(this))
     , m_times(new QLabel(this))
-    , m_back(mirrorButton(this, panel.back))
-    , m_playPause(mirrorButton(this, panel.playPause))
-    , m_forward(mirrorButton(this, panel.forward))
+    , m_back(mirrorButton(this, panel.back, MediaGlyph::Back))
+    , m_playPause(mirrorButton(this, panel.playPause, MediaGlyph::Play))
+    , m_forward(mirrorButton(this, panel.forward, MediaGlyph::Forward))
     , m_volume(new QSlider(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("FullScreenBar"));
@@ -52,11 +58,10 @@ FullScreenBar::FullScreenBar(QWidget *video, const PanelControls &panel)
     setPalette(colours);
     setAutoFillBackground(true);
 
-    // The seek bar is the panel's: its range and its click that jumps to the point (its style).
+    // A seek bar as the panel's: its range, and a click that lands under the pointer.
     m_seek->setObjectName(QStringLiteral("FullScreenSeekBar"));
     m_seek->setAccessibleName(tr("Position"));
     m_seek->setRange(panel.seekBar->minimum(), panel.seekBar->maximum());
-    m_seek->setStyle(panel.seekBar->style());
     m_seek->setFocusPolicy(Qt::NoFocus);
     m_seek->setMouseTracking(true);
     m_seek->setValue(panel.seekBar->value());
@@ -122,6 +127,11 @@ void FullScreenBar::pointerMoved()
         m_clock.start();
     }
     m_idle.start();
+}
+
+void FullScreenBar::setPlaying(bool playing)
+{
+    m_playPause->setIcon(mediaGlyph(playing ? MediaGlyph::Pause : MediaGlyph::Play, glyphColour));
 }
 
 void FullScreenBar::mouseMoveEvent(QMouseEvent *event)

@@ -39,6 +39,8 @@ public:
     bool isActive() const { return m_active; }
     // The pointer moved over the video or the bar: the bar shows, and hides again once it rests.
     void pointerMoved();
+    // The play button shows what it does: pause while the media plays, play otherwise.
+    void setPlaying(bool playing);
 
     QSlider *seekBar() const { return m_seek; }
     QSlider *volume() const { return m_volume; }

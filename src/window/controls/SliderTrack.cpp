@@ -23,7 +23,6 @@ SliderTrack::SliderTrack(const QSlider *slider)
     option.pageStep = slider->pageStep();
     const QStyle *style = slider->style();
     m_groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-    m_handleWidth = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).width();
     m_minimum = option.minimum;
     m_maximum = option.maximum;
     m_upsideDown = option.upsideDown;
@@ -31,12 +30,10 @@ SliderTrack::SliderTrack(const QSlider *slider)
 
 int SliderTrack::valueAt(int x) const
 {
-    return QStyle::sliderValueFromPosition(
-        m_minimum, m_maximum, x - m_handleWidth / 2 - m_groove.x(), m_groove.width() - m_handleWidth, m_upsideDown);
+    return QStyle::sliderValueFromPosition(m_minimum, m_maximum, x - m_groove.x(), m_groove.width(), m_upsideDown);
 }
 
 int SliderTrack::xOf(int value) const
 {
-    return m_groove.x() + m_handleWidth / 2
-        + QStyle::sliderPositionFromValue(m_minimum, m_maximum, value, m_groove.width() - m_handleWidth, m_upsideDown);
+    return m_groove.x() + QStyle::sliderPositionFromValue(m_minimum, m_maximum, value, m_groove.width(), m_upsideDown);
 }

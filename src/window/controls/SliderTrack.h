@@ -4,8 +4,9 @@
 
 class QSlider;
 
-// Where a slider's values lie along it, as its style draws them and a click reads them: the seek
-// bar's preview asks which value is under the pointer, its chapter ticks where a value lies.
+// Where a slider's values lie along it: evenly over the whole groove its style draws, as the seek
+// bar reads a click and draws its handle. The seek bar's preview asks which value is under the
+// pointer, its chapter ticks where a value lies.
 class SliderTrack final
 {
 public:
@@ -18,7 +19,6 @@ public:
 
 private:
     QRect m_groove;
-    int m_handleWidth = 0;
     int m_minimum = 0;
     int m_maximum = 0;
     bool m_upsideDown = false;

@@ -3,6 +3,7 @@
 #include "platform/sources/LocalPath.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 FolderNavigation::FolderNavigation(QAction *next, QAction *previous)
@@ -17,18 +18,44 @@ FolderNavigation::FolderNavigation(QAction *next, QAction *previous)
     updateNeighbours();
 }
 
+void FolderNavigation::showNeighbours(const QStringList &list, qsizetype at)
+{
+    const quorin::FolderNeighbours around {at > 0 ? list.at(at - 1) : QString(),
+        at + 1 < list.size() ? list.at(at + 1) : QString()};
+    m_neighbours = around;
+    m_next->setEnabled(!around.next.isEmpty());
+    m_previous->setEnabled(!around.previous.isEmpty());
+}
+
+void FolderNavigation::forgetFolder()
+{
+    m_listing.cancel();
+    m_settle.stop();
+    if (!m_watch.directories().isEmpty())
+        m_watch.removePaths(m_watch.directories());
+    m_folder.clear();
+    m_names.clear();
+}
+
 void FolderNavigation::sourceOpening(const QString &source)
 {
+    m_openingFolder.clear();
+    if (!m_entries.isEmpty()) {
+        if (std::exchange(m_entryOpening, false) && source == m_entriesOf) {
+            showNeighbours(m_entries, m_entryAt);
+            return;
+        }
+        // Opened another way (the playlist itself again, say): the folder's steps until its entries play.
+        m_entries.clear();
+        m_entryAt = -1;
+        m_folder.clear();
+    }
     if (!m_dropped.isEmpty()) {
         const qsizetype next = std::exchange(m_droppedNext, -1);
         if (next >= 0 && next < m_dropped.size() && m_dropped.at(next) == source) {
             m_stepTarget.clear();
             m_droppedAt = next;
-            const quorin::FolderNeighbours around {next > 0 ? m_dropped.at(next - 1) : QString(),
-                next + 1 < m_dropped.size() ? m_dropped.at(next + 1) : QString()};
-            m_neighbours = around;
-            m_next->setEnabled(!around.next.isEmpty());
-            m_previous->setEnabled(!around.previous.isEmpty());
+            showNeighbours(m_dropped, next);
             return;
         }
         // Opened another way: the folder's steps again.
@@ -66,6 +93,11 @@ void FolderNavigation::sourceOpening(const QString &source)
 
 void FolderNavigation::steppedTo(const QString &file)
 {
+    if (!m_entries.isEmpty()) {
+        m_entryAt = m_entries.indexOf(file);
+        m_entryOpening = m_entryAt >= 0;
+        return;
+    }
     m_stepTarget = file;
     m_file = file;
     if (!m_dropped.isEmpty())
@@ -80,13 +112,44 @@ void FolderNavigation::useDropped(const QStringList &files)
     m_droppedNext = m_dropped.isEmpty() ? -1 : 0;
     if (m_dropped.isEmpty() && !wasInUse)
         return;
+    m_entries.clear();
+    m_openingFolder.clear();
     // The folder is listed anew when its steps are in use again.
-    m_listing.cancel();
-    m_settle.stop();
-    if (!m_watch.directories().isEmpty())
-        m_watch.removePaths(m_watch.directories());
-    m_folder.clear();
-    m_names.clear();
+    forgetFolder();
+}
+
+void FolderNavigation::openFolder(const QString &folder, std::function<void(const QString &)> playFirst)
+{
+    m_dropped.clear();
+    m_droppedAt = -1;
+    m_droppedNext = -1;
+    m_entries.clear();
+    m_stepTarget.clear();
+    forgetFolder();
+    m_file.clear();
+    m_folder = folder;
+    m_openingFolder = folder;
+    m_playFirst = std::move(playFirst);
+    updateNeighbours();
+    m_watch.addPath(m_folder);
+    listFolder();
+}
+
+void FolderNavigation::useEntries(const QStringList &entries, const QString &current, const QString &container)
+{
+    const qsizetype at = entries.indexOf(current);
+    if (at < 0)
+        return;
+    m_dropped.clear();
+    m_droppedAt = -1;
+    m_droppedNext = -1;
+    m_openingFolder.clear();
+    forgetFolder();
+    m_entries = entries;
+    m_entriesOf = container;
+    m_entryAt = at;
+    m_entryOpening = true;
+    showNeighbours(m_entries, at);
 }
 
 void FolderNavigation::listFolder()
@@ -99,13 +162,20 @@ void FolderNavigation::listFolder()
                 return;
             m_names = names;
             updateNeighbours();
+            // A folder given as the source plays its first file once it is known.
+            if (m_openingFolder == folder) {
+                m_openingFolder.clear();
+                if (m_playFirst)
+                    m_playFirst(names.isEmpty() ? QString() : QDir(folder).filePath(names.constFirst()));
+            }
         };
     });
 }
 
 void FolderNavigation::updateNeighbours()
 {
-    m_neighbours = m_folder.isEmpty() ? quorin::FolderNeighbours()
+    // A folder given as the source has no file to step from until its first one opens.
+    m_neighbours = m_folder.isEmpty() || m_file.isEmpty() ? quorin::FolderNeighbours()
                                       : quorin::neighboursIn(m_folder, m_names, QFileInfo(m_file).fileName());
     m_next->setEnabled(!m_neighbours.next.isEmpty());
     m_previous->setEnabled(!m_neighbours.previous.isEmpty());

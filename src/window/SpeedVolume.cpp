@@ -55,4 +55,6 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError()
     const QString refusal = FmxPasLibVlcPlayer1->DoorRefusal();
     if (!refusal.isEmpty())
         Notice1->showNotice(tr("Not opened: %1.").arg(refusal));
+    else if (!FmxPasLibVlcPlayer1->IsResolvingWebStream())
+        showPlayFailure(FmxPasLibVlcPlayer1->FailureReason());
 }

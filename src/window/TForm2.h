@@ -203,6 +203,9 @@ public:
     void FmxPasLibVlcPlayer1MediaPlayerOpening();
     void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
     void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn);
+    // The source given last did not play: the film before leaves the screen, its times with it, and
+    // a notice says so, and `why` when known.
+    void showPlayFailure(const QString &why);
 
     // SpeedVolume.cpp: speed, volume and the keep-awake requests.
     void ComboBox1Change();

@@ -6,16 +6,21 @@
 #include "window/controls/AudioView.h"
 #include "window/folder/FolderNavigation.h"
 #include "window/controls/TSwitch.h"
+#include "window/controls/VideoNotice.h"
 #include "window/tracks/TrackMenus.h"
 
 #include <QLabel>
 #include <QSlider>
+
+#include <utility>
 
 namespace {
 
 constexpr int playerTimeout = 1000;
 constexpr qint64 jumpMs = 10000;
 const QString timePattern = QStringLiteral("hh:mm:ss");
+// What the time labels show while no time is known.
+const QString noTime = QStringLiteral("- -  :  - -");
 
 } // namespace
 
@@ -126,4 +131,23 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
         FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
     else
         FmxPasLibVlcPlayer1->Stop(playerTimeout);
+    if (!FmxPasLibVlcPlayer1->HasPlayedSinceStart())
+        showPlayFailure(tr("no picture or sound was found in it"));
+}
+
+void TForm2::showPlayFailure(const QString &why)
+{
+    FmxPasLibVlcPlayer1->ClearPicture();
+    // The bar goes back to the start without seeking anything.
+    const bool tracking = std::exchange(userTracking, false);
+    TrackBar1->setValue(0);
+    userTracking = tracking;
+    Label1->setText(noTime);
+    Label2->setText(noTime);
+    Label2->adjustSize();
+    QString reason = why.trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    const QString name = quorin::captionText(filename);
+    Notice1->showNotice(reason.isEmpty() ? tr("Could not play %1.").arg(name) : tr("Could not play %1: %2.").arg(name, reason));
 }

@@ -101,6 +101,8 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
     setWindowTitle(quorin::captionText(filename));
     m_trackMenus->mediaOpening();
     AudioView1->clear();
+    // A preview of the media before is no picture of this one, though the pointer rests still.
+    TrackBar1MouseLeave();
     stripFollowsSource();
     // The folder is read as the source starts; the menus and the media controls follow.
     m_folder->sourceOpening(filename);

@@ -36,6 +36,7 @@ class SeekPreviewTip;
 class AudioView;
 class ChapterTicks;
 class VideoNotice;
+class LastPicture;
 class ChapterList;
 struct SnapshotRequest;
 class FolderNavigation;
@@ -91,6 +92,8 @@ public:
     SeekPreviewTip *SeekPreview1 = nullptr;
     // Over the video area while sound alone plays: its cover, or its title, artist and album.
     AudioView *AudioView1 = nullptr;
+    // Over the video area once a film has ended: its last picture.
+    LastPicture *LastPicture1 = nullptr;
 
     TAction *Action1 = nullptr;
     TAction *Action2 = nullptr;

@@ -5,6 +5,7 @@
 #include "window/TForm2.h"
 #include "window/controls/AudioView.h"
 #include "window/folder/FolderNavigation.h"
+#include "window/controls/LastPicture.h"
 #include "window/controls/TSwitch.h"
 #include "window/controls/VideoNotice.h"
 #include "window/tracks/TrackMenus.h"
@@ -101,6 +102,7 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
     setWindowTitle(quorin::captionText(filename));
     m_trackMenus->mediaOpening();
     AudioView1->clear();
+    LastPicture1->hide();
     // A preview of the media before is no picture of this one, though the pointer rests still.
     TrackBar1MouseLeave();
     stripFollowsSource();
@@ -129,10 +131,15 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
     // A source that ended without ever playing (a page without video and no yt-dlp, a file the
     // engine cannot read) would end again at once: repeating it would reopen it without end, many
     // times a second. It stops instead, as without repeat.
-    if (MenuItem25->isChecked() && FmxPasLibVlcPlayer1->HasPlayedSinceStart())
+    if (MenuItem25->isChecked() && FmxPasLibVlcPlayer1->HasPlayedSinceStart()) {
         FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
-    else
-        FmxPasLibVlcPlayer1->Stop(playerTimeout);
+        return;
+    }
+    FmxPasLibVlcPlayer1->Stop(playerTimeout);
+    // The ended film's output no longer draws: the window keeps its last picture on screen itself.
+    if (FmxPasLibVlcPlayer1->HasPlayedSinceStart() && FmxPasLibVlcPlayer1->HasVideo()
+        && FmxPasLibVlcPlayer1->GetState() == plvPlayer_Ended)
+        LastPicture1->keepShown();
     if (!FmxPasLibVlcPlayer1->HasPlayedSinceStart())
         showPlayFailure(tr("no picture or sound was found in it"));
 }

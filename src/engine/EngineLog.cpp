@@ -129,7 +129,8 @@ QString failureReason(const QList<EngineErrors::Entry> &errors)
 {
     // The engine's own summary says only that the input failed and to read the log; the module
     // that failed says why.
-    static const QRegularExpression summary(QStringLiteral("^(VLC is unable to open the MRL|Your input can't be opened)"));
+    static const QRegularExpression summary(
+        QStringLiteral("^(VLC is unable to open the MRL|Your input can't be opened)"));
     static const QRegularExpression systemReason(QStringLiteral("^cannot open (?:file|directory) .*\\(([^()]+)\\)$"));
     QString general;
     for (const EngineErrors::Entry &entry : errors) {

@@ -158,5 +158,6 @@ void TForm2::showPlayFailure(const QString &why)
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
     const QString name = quorin::captionText(filename);
-    Notice1->showNotice(reason.isEmpty() ? tr("Could not play %1.").arg(name) : tr("Could not play %1: %2.").arg(name, reason));
+    Notice1->showNotice(
+        reason.isEmpty() ? tr("Could not play %1.").arg(name) : tr("Could not play %1: %2.").arg(name, reason));
 }

@@ -305,8 +305,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("random bytes") << QStringLiteral("broken.mkv")
-                                      << QStringLiteral("Could not play broken.mkv: no picture or sound was found in it.");
+        QTest::newRow("random bytes")
+            << QStringLiteral("broken.mkv")
+            << QStringLiteral("Could not play broken.mkv: no picture or sound was found in it.");
         QTest::newRow("missing") << QStringLiteral("does-not-exist.mkv")
                                  << QStringLiteral("Could not play does-not-exist.mkv: No such file or directory.");
     }
@@ -321,7 +322,8 @@ private Q_SLOTS:
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
         QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction > 0.9, quorin::test::engineWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(form->Label1->text() != noTime && form->TrackBar1->value() > 0, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            form->Label1->text() != noTime && form->TrackBar1->value() > 0, quorin::test::engineWaitMs);
         QVERIFY(form->Label2->text() != noTime);
 
         form->filename = m_dir.filePath(name);

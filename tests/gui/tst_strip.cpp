@@ -47,7 +47,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 6900, quorin::test::engineWaitMs);
         QCOMPARE(list->currentRow(), 6);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(6)).center());
-        QTRY_VERIFY(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() >= 5800 && form->FmxPasLibVlcPlayer1->GetVideoPosInMs() < 6600);
+        const auto backAtTheChoice = [&form] {
+            const qint64 ms = form->FmxPasLibVlcPlayer1->GetVideoPosInMs();
+            return ms >= 5800 && ms < 6600;
+        };
+        QTRY_VERIFY(backAtTheChoice());
 
         form->MenuItem18->trigger(); // hidden again
         QVERIFY(!form->ListView1->isVisible());

@@ -460,6 +460,18 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
         <source>the picture the engine decoded cannot be written</source>
         <translation>das dekodierte Bild kann nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>no picture or sound was found in it</source>
+        <translation>darin wurde weder Bild noch Ton gefunden</translation>
+    </message>
+    <message>
+        <source>Could not play %1.</source>
+        <translation>%1 konnte nicht abgespielt werden.</translation>
+    </message>
+    <message>
+        <source>Could not play %1: %2.</source>
+        <translation>%1 konnte nicht abgespielt werden: %2.</translation>
+    </message>
 </context>
 <context>
     <name>TSwitch</name>
@@ -512,6 +524,10 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
     <message>
         <source>Open subtitle file…</source>
         <translation>Untertiteldatei öffnen…</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
     </message>
 </context>
 <context>

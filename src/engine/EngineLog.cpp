@@ -6,11 +6,13 @@
 #include "platform/sources/SecretText.h"
 #include "platform/system/StartTimeline.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace quorin {
@@ -23,14 +25,6 @@ namespace {
 struct LogRoute {
     int verbosity = 0;
     bool digest = true;
-
-    // Carried in the engine's data pointer itself: nothing of ours has to outlive an instance.
-    intptr_t toData() const { return intptr_t(verbosity) * 2 + (digest ? 1 : 0); }
-    static LogRoute fromData(void *data)
-    {
-        const auto value = reinterpret_cast<intptr_t>(data);
-        return {int(value >> 1), (value & 1) != 0};
-    }
 };
 
 LogRoute routeFromEnvironment()
@@ -79,22 +73,55 @@ const char *levelSuffix(int level)
     }
 }
 
+// The message as the engine formats it.
+QByteArray formattedMessage(const char *format, va_list arguments)
+{
+    QByteArray message(1024, Qt::Uninitialized);
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(message.data(), size_t(message.size()), format, copy);
+    va_end(copy);
+    if (length < 0) {
+        message = "(unreadable message)";
+    } else if (length >= message.size()) {
+        message.resize(qsizetype(length) + 1);
+        va_copy(copy, arguments);
+        std::vsnprintf(message.data(), size_t(message.size()), format, copy);
+        va_end(copy);
+        message.truncate(length);
+    } else {
+        message.truncate(length);
+    }
+    return message;
+}
+
 // Engine thread: one write per line, so that lines of several threads never mix.
 void printEngineMessage(void *data, int level, const libvlc_log_t *context, const char *format, va_list arguments)
 {
-    const LogRoute route = LogRoute::fromData(data);
-    if (!isEngineLogLevelShown(level, route.verbosity))
+    auto *errors = static_cast<EngineErrors *>(data);
+    const bool shown = isEngineLogLevelShown(level, errors->verbosity());
+    const char *objectType = nullptr;
+    const char *header = nullptr;
+    uintptr_t id = 0;
+    libvlc_log_get_object(context, &objectType, &header, &id);
+    const bool kept = level == LIBVLC_ERROR && isInputObject(objectType);
+    if (!shown && !kept)
         return;
     const char *module = nullptr;
     const char *file = nullptr;
     unsigned line = 0;
     libvlc_log_get_context(context, &module, &file, &line);
-    const char *objectType = nullptr;
-    const char *header = nullptr;
-    uintptr_t id = 0;
-    libvlc_log_get_object(context, &objectType, &header, &id);
+    if (kept) {
+        va_list copy;
+        va_copy(copy, arguments);
+        errors->add(QByteArray(module ? module : "engine"),
+            withoutSecrets(QString::fromUtf8(formattedMessage(format, copy))));
+        va_end(copy);
+    }
+    if (!shown)
+        return;
     const QByteArray said = engineLogLine(level, module, objectType, format, arguments);
-    QByteArray text = route.digest ? digest().take(said) : said + '\n';
+    QByteArray text = errors->digested() ? digest().take(said) : said + '\n';
     if (text.isEmpty())
         return;
     // On the start's clock, so that the engine's steps line up with the window's.
@@ -123,34 +150,81 @@ bool isEngineLogLevelShown(int level, int verbosity)
 
 QByteArray engineLogLine(int level, const char *module, const char *objectType, const char *format, va_list arguments)
 {
-    QByteArray message(1024, Qt::Uninitialized);
-    va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(message.data(), size_t(message.size()), format, copy);
-    va_end(copy);
-    if (length < 0) {
-        message = "(unreadable message)";
-    } else if (length >= message.size()) {
-        message.resize(qsizetype(length) + 1);
-        va_copy(copy, arguments);
-        std::vsnprintf(message.data(), size_t(message.size()), format, copy);
-        va_end(copy);
-        message.truncate(length);
-    } else {
-        message.truncate(length);
-    }
     const QByteArray prefix = QByteArray(module ? module : "engine") + ' ' + (objectType ? objectType : "object")
         + levelSuffix(level) + ": ";
     // No password leaves the process, whatever the engine quotes.
-    return withoutSecrets(QString::fromUtf8(prefix + message)).toUtf8();
+    return withoutSecrets(QString::fromUtf8(prefix + formattedMessage(format, arguments))).toUtf8();
 }
 
-void routeEngineLog(libvlc_instance_t *instance)
+bool isInputObject(const char *objectType)
+{
+    if (!objectType)
+        return false;
+    for (const char *type : {"input", "stream", "access", "demux"}) {
+        if (std::strcmp(objectType, type) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString failureReason(const QList<EngineErrors::Entry> &errors)
+{
+    // The engine's own summary says only that the input failed and to read the log; the module
+    // that failed says why.
+    static const QRegularExpression summary(
+        QStringLiteral("^(VLC is unable to open the MRL|Your input can't be opened)"));
+    static const QRegularExpression systemReason(QStringLiteral("^cannot open (?:file|directory) .*\\(([^()]+)\\)$"));
+    QString general;
+    for (const EngineErrors::Entry &entry : errors) {
+        const QString text = entry.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (summary.match(text).hasMatch()) {
+            if (general.isEmpty() && text.startsWith(QLatin1String("Your input")))
+                general = text;
+            continue;
+        }
+        if (const QRegularExpressionMatch reason = systemReason.match(text); reason.hasMatch())
+            return reason.captured(1);
+        // A message of a few lines at most: the notice is no log.
+        return text.left(200);
+    }
+    return general;
+}
+
+void EngineErrors::add(const QByteArray &module, const QString &text)
+{
+    const std::lock_guard lock(m_mutex);
+    m_entries.push_back({++m_count, module, text});
+    if (m_entries.size() > size_t(kept))
+        m_entries.pop_front();
+}
+
+quint64 EngineErrors::latest() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_count;
+}
+
+QList<EngineErrors::Entry> EngineErrors::since(quint64 number) const
+{
+    const std::lock_guard lock(m_mutex);
+    QList<Entry> result;
+    for (const Entry &entry : m_entries) {
+        if (entry.number > number)
+            result.append(entry);
+    }
+    return result;
+}
+
+void routeEngineLog(libvlc_instance_t *instance, EngineErrors &errors)
 {
     if (!instance)
         return;
     // Read for each instance, as the engine itself reads it.
     const LogRoute route = routeFromEnvironment();
+    errors.m_verbosity = route.verbosity;
+    errors.m_digest = route.digest;
     if (route.digest) {
         static std::once_flag digestStarted;
         std::call_once(digestStarted, [] {
@@ -158,7 +232,7 @@ void routeEngineLog(libvlc_instance_t *instance)
             std::atexit(&writeRest);
         });
     }
-    libvlc_log_set(instance, &printEngineMessage, reinterpret_cast<void *>(route.toData()));
+    libvlc_log_set(instance, &printEngineMessage, &errors);
 }
 
 } // namespace quorin

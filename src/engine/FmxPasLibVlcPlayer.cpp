@@ -96,6 +96,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
     m_playingOptions = mediaOptions;
     m_playedSinceStart = false;
     m_streamSinceStart = false;
+    m_errorsBeforeStart = m_vlc.Errors().latest();
     if (!ensurePlayer())
         return;
     std::shared_ptr<libvlc_media_t> next;
@@ -170,6 +171,23 @@ bool TFmxPasLibVlcPlayer::IsWatchingDescriptors() const
 QString TFmxPasLibVlcPlayer::DoorRefusal() const
 {
     return m_sourceGuard->doorRefusal();
+}
+
+QString TFmxPasLibVlcPlayer::FailureReason() const
+{
+    return quorin::failureReason(m_vlc.Errors().since(m_errorsBeforeStart));
+}
+
+void TFmxPasLibVlcPlayer::ClearPicture()
+{
+    if (!m_player || m_mediaSwitch->isBusy() || IsResolving() || IsResolvingWebStream())
+        return;
+    const TFmxPasLibVlcPlayerState state = GetState();
+    if (state != plvPlayer_Ended && state != plvPlayer_Error)
+        return;
+    // The input is over already: the stop only takes down the outputs it left.
+    libvlc_media_player_stop(m_player.get());
+    update();
 }
 
 bool TFmxPasLibVlcPlayer::IsResolving() const

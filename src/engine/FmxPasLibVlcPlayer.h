@@ -101,6 +101,14 @@ public:
     // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
     QString ResolvedFrom() const;
     QString ResolvedTitle() const;
+    // Why the current source did not open, in the engine's words, from what its input logged since
+    // it was given to the engine; empty when the engine said nothing of it.
+    QString FailureReason() const;
+    // Takes down the video output of a media that ended or failed: the engine keeps it for the next
+    // media, with the last picture of the one before still in it, over a new source that fails.
+    // The area is black again and the player stopped. Nothing while a source is being replaced or
+    // resolved (a page, a playlist, yt-dlp at work), nor while media plays.
+    void ClearPicture();
     // Since the last source was given to the engine, it has reported playing and found a picture or
     // a sound in it: false for a source that ended or failed without either (a page without video,
     // a file that the engine cannot read).
@@ -223,6 +231,8 @@ private:
     QStringList m_playingOptions;
     bool m_playedSinceStart = false;
     bool m_streamSinceStart = false;
+    // The number of the engine's latest error when the current source was given to it.
+    quint64 m_errorsBeforeStart = 0;
 
 public:
     static constexpr int maxEntries = 1000;

@@ -84,6 +84,6 @@ libvlc_instance_t *TPasLibVlc::Handle()
     keepTagPluginLoaded();
     m_instance.reset(libvlc_new(static_cast<int>(argv.size()), argv.data()));
     // Before any media: the engine's own printer shows whole addresses, passwords included.
-    quorin::routeEngineLog(m_instance.get());
+    quorin::routeEngineLog(m_instance.get(), m_errors);
     return m_instance.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineLog.h"
 #include "engine/LibVlcHandles.h"
 
 #include <QStringList>
@@ -21,6 +22,8 @@ public:
     QStringList Options() const;
 
     libvlc_instance_t *Handle();
+    // The errors the instance logged of its inputs.
+    const quorin::EngineErrors &Errors() const { return m_errors; }
 
     static QStringList standardArguments();
 
@@ -28,5 +31,7 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_options;
     bool m_started = false;
+    // Before the instance: the engine logs into it until the instance is released.
+    quorin::EngineErrors m_errors;
     quorin::LibVlcInstancePtr m_instance;
 };

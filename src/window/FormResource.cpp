@@ -2,6 +2,7 @@
 #include "window/controls/AudioView.h"
 #include "window/chapters/ChapterList.h"
 #include "window/controls/ChapterTicks.h"
+#include "window/controls/LastPicture.h"
 #include "window/controls/VideoNotice.h"
 #include "window/folder/FolderNavigation.h"
 #include "window/controls/FullScreenBar.h"
@@ -118,6 +119,7 @@ void TForm2::buildComponents()
            "right click for the menu"));
     panel2Layout->addWidget(FmxPasLibVlcPlayer1, 1);
     AudioView1 = new AudioView(FmxPasLibVlcPlayer1);
+    LastPicture1 = new LastPicture(FmxPasLibVlcPlayer1);
 
     Panel1 = new QWidget(Panel2);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -4,6 +4,7 @@
 #include "window/controls/TComboTrackBar.h"
 #include "window/TForm2.h"
 #include "window/tracks/TrackMenus.h"
+#include "window/controls/LastPicture.h"
 #include "window/controls/VideoNotice.h"
 
 #include <QComboBox>
@@ -45,7 +46,9 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped()
 {
     m_keepAwake->release();
     // The video output is gone: the whole area is painted black again, also where a dialog lay
-    // over the last picture.
+    // over the last picture. (An ended film reports a stop too; its last picture stays.)
+    if (FmxPasLibVlcPlayer1->GetState() != plvPlayer_Ended)
+        LastPicture1->hide();
     FmxPasLibVlcPlayer1->update();
 }
 
@@ -55,4 +58,6 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEncounteredError()
     const QString refusal = FmxPasLibVlcPlayer1->DoorRefusal();
     if (!refusal.isEmpty())
         Notice1->showNotice(tr("Not opened: %1.").arg(refusal));
+    else if (!FmxPasLibVlcPlayer1->IsResolvingWebStream())
+        showPlayFailure(FmxPasLibVlcPlayer1->FailureReason());
 }

@@ -166,6 +166,8 @@ void TForm2::connectHandlers()
     onSignal(ComboBox1, &QComboBox::currentIndexChanged, &TForm2::ComboBox1Change);
     onSignal(ComboTrackBar1, &TComboTrackBar::Change, &TForm2::ComboTrackBar1Change);
     onSignal(ListView1, &QListWidget::currentRowChanged, &TForm2::ListView1Change);
+    // Every click of a picture seeks to it, the one chosen already too.
+    onSignal(ListView1, &TListView::currentChosenAgain, &TForm2::ListView1Change);
 
     // The control emits every engine report on the main thread, so the handlers may touch widgets
     // and call the player.

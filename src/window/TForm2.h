@@ -36,6 +36,7 @@ class SeekPreviewTip;
 class AudioView;
 class ChapterTicks;
 class VideoNotice;
+class LastPicture;
 class ChapterList;
 struct SnapshotRequest;
 class FolderNavigation;
@@ -92,6 +93,8 @@ public:
     SeekPreviewTip *SeekPreview1 = nullptr;
     // Over the video area while sound alone plays: its cover, or its title, artist and album.
     AudioView *AudioView1 = nullptr;
+    // Over the video area once a film has ended: its last picture.
+    LastPicture *LastPicture1 = nullptr;
 
     TAction *Action1 = nullptr;
     TAction *Action2 = nullptr;
@@ -208,6 +211,9 @@ public:
     void FmxPasLibVlcPlayer1MediaPlayerOpening();
     void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
     void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn);
+    // The source given last did not play: the film before leaves the screen, its times with it, and
+    // a notice says so, and `why` when known.
+    void showPlayFailure(const QString &why);
 
     // SpeedVolume.cpp: speed, volume and the keep-awake requests.
     void ComboBox1Change();

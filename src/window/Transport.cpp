@@ -6,17 +6,23 @@
 #include "window/tracks/MarkedSubtitle.h"
 #include "window/controls/AudioView.h"
 #include "window/folder/FolderNavigation.h"
+#include "window/controls/LastPicture.h"
 #include "window/controls/TSwitch.h"
+#include "window/controls/VideoNotice.h"
 #include "window/tracks/TrackMenus.h"
 
 #include <QLabel>
 #include <QSlider>
+
+#include <utility>
 
 namespace {
 
 constexpr int playerTimeout = 1000;
 constexpr qint64 jumpMs = 10000;
 const QString timePattern = QStringLiteral("hh:mm:ss");
+// What the time labels show while no time is known.
+const QString noTime = QStringLiteral("- -  :  - -");
 
 } // namespace
 
@@ -98,6 +104,9 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerOpening()
     m_trackMenus->mediaOpening();
     m_markedSubtitle->mediaOpening(FmxPasLibVlcPlayer1->PlayingMrl());
     AudioView1->clear();
+    LastPicture1->hide();
+    // A preview of the media before is no picture of this one, though the pointer rests still.
+    TrackBar1MouseLeave();
     stripFollowsSource();
     // The folder is read as the source starts; the menus and the media controls follow.
     m_folder->sourceOpening(filename);
@@ -124,8 +133,33 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
     // A source that ended without ever playing (a page without video and no yt-dlp, a file the
     // engine cannot read) would end again at once: repeating it would reopen it without end, many
     // times a second. It stops instead, as without repeat.
-    if (MenuItem25->isChecked() && FmxPasLibVlcPlayer1->HasPlayedSinceStart())
+    if (MenuItem25->isChecked() && FmxPasLibVlcPlayer1->HasPlayedSinceStart()) {
         FmxPasLibVlcPlayer1->Play(filename, {}, {}, playerTimeout, filenameOrigin);
-    else
-        FmxPasLibVlcPlayer1->Stop(playerTimeout);
+        return;
+    }
+    FmxPasLibVlcPlayer1->Stop(playerTimeout);
+    // The ended film's output no longer draws: the window keeps its last picture on screen itself.
+    if (FmxPasLibVlcPlayer1->HasPlayedSinceStart() && FmxPasLibVlcPlayer1->HasVideo()
+        && FmxPasLibVlcPlayer1->GetState() == plvPlayer_Ended)
+        LastPicture1->keepShown();
+    if (!FmxPasLibVlcPlayer1->HasPlayedSinceStart())
+        showPlayFailure(tr("no picture or sound was found in it"));
+}
+
+void TForm2::showPlayFailure(const QString &why)
+{
+    FmxPasLibVlcPlayer1->ClearPicture();
+    // The bar goes back to the start without seeking anything.
+    const bool tracking = std::exchange(userTracking, false);
+    TrackBar1->setValue(0);
+    userTracking = tracking;
+    Label1->setText(noTime);
+    Label2->setText(noTime);
+    Label2->adjustSize();
+    QString reason = why.trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    const QString name = quorin::captionText(filename);
+    Notice1->showNotice(
+        reason.isEmpty() ? tr("Could not play %1.").arg(name) : tr("Could not play %1: %2.").arg(name, reason));
 }

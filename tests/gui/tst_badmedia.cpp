@@ -83,6 +83,10 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("noise.mp4")), noise));
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.mp4")));
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("line\nbreak.mp4")), noise));
+        // Large enough that the engine takes it for a stream of some kind, and reads it through.
+        QByteArray moreNoise(3 * 1024 * 1024, Qt::Uninitialized);
+        bytes.fillRange(reinterpret_cast<quint32 *>(moreNoise.data()), moreNoise.size() / int(sizeof(quint32)));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("broken.mkv")), moreNoise));
 
         // Each shortcut's address is the other shortcut.
         const QString outer = m_dir.filePath(QStringLiteral("outer.url"));
@@ -286,6 +290,49 @@ private Q_SLOTS:
         QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
         // The test pattern, not the solid colour of the file before.
         QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).distinctHues >= 3, quorin::test::engineWaitMs);
+    }
+
+    // A source that cannot be played, handed over while a film plays: the film's picture, time and
+    // length leave the screen, and a notice over the video says that the file did not play, and why.
+    void failedSourceClearsTheFilmBefore_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("random bytes")
+            << QStringLiteral("broken.mkv")
+            << QStringLiteral("Could not play broken.mkv: no picture or sound was found in it.");
+        QTest::newRow("missing") << QStringLiteral("does-not-exist.mkv")
+                                 << QStringLiteral("Could not play does-not-exist.mkv: No such file or directory.");
+    }
+
+    void failedSourceClearsTheFilmBefore()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, notice);
+        const QString noTime = QStringLiteral("- -  :  - -");
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction > 0.9, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            form->Label1->text() != noTime && form->TrackBar1->value() > 0, quorin::test::engineWaitMs);
+        QVERIFY(form->Label2->text() != noTime);
+
+        form->filename = m_dir.filePath(name);
+        form->PlayFilename();
+        QTRY_COMPARE_WITH_TIMEOUT(form->Notice1->text(), notice, quorin::test::engineWaitMs);
+        QVERIFY(form->Notice1->isVisible());
+        QCOMPARE(form->windowTitle(), name);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction < 0.05, quorin::test::engineWaitMs);
+        QCOMPARE(form->Label1->text(), noTime);
+        QCOMPARE(form->Label2->text(), noTime);
+        QCOMPARE(form->TrackBar1->value(), 0);
+        // The window plays on as ever.
+        QVERIFY(!player->IsPlay());
+        form->filename = fixture(QStringLiteral("tenths.mp4"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).litFraction > 0.9, quorin::test::engineWaitMs);
     }
 
     // A source that must not be opened, given as a start or a hand-off gives it: what it names is

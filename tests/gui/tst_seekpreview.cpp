@@ -118,6 +118,36 @@ private Q_SLOTS:
         QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
     }
 
+    // A song handed over while the preview of a film shows: the film's preview goes with the film,
+    // though the pointer rests on the bar still.
+    void previewGoesWithTheSource()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        form->activateWindow(); // tips show in the active window
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        quorin::test::XWindowProbe x;
+        QVERIFY(x.isConnected());
+        QSlider *bar = form->TrackBar1;
+        const QPoint point = barPoint(bar, 0.55);
+        x.moveTo(bar->winId(), point + QPoint(-30, 0));
+        QTest::qWait(20);
+        x.moveTo(bar->winId(), point);
+        SeekPreviewTip *tip = form->SeekPreview1;
+        QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 10000);
+        QCOMPARE(tip->time(), QStringLiteral("00:00:05"));
+
+        form->filename = fixture(QStringLiteral("audio.m4a"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        QVERIFY(bar->underMouse());
+        QVERIFY(!tip->isVisible());
+        x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2)); // off the bar for the next test
+    }
+
     // The engine's players make no window of their own: a start, a strip and ten rests on the bar
     // show no top-level window but the player's own (which a desktop would flash in its task bar).
     void noWindowButThePlayersOwn()

@@ -43,6 +43,15 @@ private Q_SLOTS:
         QTRY_VERIFY(qAbs(form->FmxPasLibVlcPlayer1->GetVideoPosInPercent() - 50.0f) < 5.0f);
         QTest::keyClick(list, Qt::Key_Down);
         QTRY_VERIFY(qAbs(form->FmxPasLibVlcPlayer1->GetVideoPosInPercent() - 60.0f) < 5.0f);
+        // Once the film has played on, a click on the picture chosen already seeks back to it.
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->GetVideoPosInMs() > 6900, quorin::test::engineWaitMs);
+        QCOMPARE(list->currentRow(), 6);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(6)).center());
+        const auto backAtTheChoice = [&form] {
+            const qint64 ms = form->FmxPasLibVlcPlayer1->GetVideoPosInMs();
+            return ms >= 5800 && ms < 6600;
+        };
+        QTRY_VERIFY(backAtTheChoice());
 
         form->MenuItem18->trigger(); // hidden again
         QVERIFY(!form->ListView1->isVisible());

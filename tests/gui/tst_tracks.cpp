@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTemporaryDir>
 
 using quorin::test::drop;
 using quorin::test::fixture;
@@ -216,6 +217,11 @@ private Q_SLOTS:
         TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
         QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+        // The subtitles put later first: the delay is the film's, whichever subtitle shows.
+        const auto delayEntry = [&form](const QString &name) { return form->findChild<QAction *>(name); };
+        for (int i = 0; i < 3; ++i)
+            delayEntry(QStringLiteral("SubtitleLater"))->trigger();
+        QCOMPARE(player->GetSubtitleDelay(), 300);
 
         // Answers the dialog as a user would, once it shows.
         QTimer answer;
@@ -241,6 +247,47 @@ private Q_SLOTS:
         QCOMPARE(tracks.size(), 2);
         QTRY_COMPARE(libvlc_video_get_spu(player->PlayerHandle()), tracks.at(1).id);
         QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+        QCOMPARE(delayEntry(QStringLiteral("SubtitleDelay"))->text(), QStringLiteral("Delay: +0.3 s"));
+        QCOMPARE(player->GetSubtitleDelay(), 300);
+    }
+
+    // The subtitles' delay is the film's: a subtitle file opened after it was set shows that much
+    // later too. Its one line is due at 4 s; put 2 s later, it shows from 6 s.
+    void aSubtitleFileOpenedLaterKeepsTheDelay()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString subtitle = dir.filePath(QStringLiteral("late.srt"));
+        {
+            QFile file(subtitle);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("1\n00:00:04,000 --> 00:00:05,500\nWWWWWWWW\n\n");
+        }
+        auto form = openWindow({fixture(QStringLiteral("tracks.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+        // Watched with the film's own subtitles, put later, then a file of better ones opened.
+        entryContaining(form->SubtitlesMenu, QStringLiteral("German"))->trigger();
+        QTRY_VERIFY(libvlc_video_get_spu(player->PlayerHandle()) != quorin::noTrack);
+        form->MenuItem7Click();
+        QTRY_VERIFY(player->IsPause());
+        player->SetVideoPosInMs(1000);
+        for (int i = 0; i < 20; ++i)
+            form->findChild<QAction *>(QStringLiteral("SubtitleLater"))->trigger();
+        QCOMPARE(player->GetSubtitleDelay(), 2000);
+
+        QVERIFY(form->addSubtitleFile(subtitle));
+        QTRY_COMPARE_WITH_TIMEOUT(trackEntries(form->SubtitlesMenu).size(), 3, quorin::test::engineWaitMs);
+        QTRY_COMPARE(checkedEntry(form->SubtitlesMenu), QStringLiteral("late.srt"));
+        QCOMPARE(form->findChild<QAction *>(QStringLiteral("SubtitleDelay"))->text(), QStringLiteral("Delay: +2.0 s"));
+        QCOMPARE(player->GetSubtitleDelay(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) == 0, quorin::test::engineWaitMs);
+        form->MenuItem6Click();
+        QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+        const qint64 shownAt = player->GetVideoPosInMs();
+        QVERIFY2(shownAt >= 5600, qPrintable(QStringLiteral("the line showed at %1 ms").arg(shownAt)));
     }
 
     // A subtitle file dragged from a file manager onto the film joins it: the film goes on, the

@@ -89,6 +89,36 @@ private Q_SLOTS:
         QCOMPARE(shown.notice, QStringLiteral("Kein Schnappschuss: Es ist kein Video zu sehen."));
     }
 
+    // A film's tracks in the German window: the engine's own names ("Track 1 - [German]") and the
+    // menus' entries in German, the delay written as the desktop writes numbers.
+    void germanTrackMenus()
+    {
+        const quorin::Translations translations;
+        auto form = quorin::test::openWindow({quorin::test::fixture(QStringLiteral("tracks.mkv"))});
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
+        const auto checkable = [](const QMenu *menu) {
+            QStringList texts;
+            for (const QAction *entry : menu->actions()) {
+                if (entry->isCheckable())
+                    texts << entry->text();
+            }
+            return texts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(checkable(form->SubtitlesMenu).size(), 2, quorin::test::engineWaitMs);
+        const QStringList subtitles = checkable(form->SubtitlesMenu);
+        QCOMPARE(subtitles.at(0), QStringLiteral("Aus"));
+        QVERIFY2(subtitles.at(1).startsWith(QLatin1String("Spur ")), qPrintable(subtitles.at(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(checkable(form->AudioMenu).size(), 2, quorin::test::engineWaitMs);
+        for (const QString &audio : checkable(form->AudioMenu))
+            QVERIFY2(!audio.contains(QLatin1String("Track")), qPrintable(audio));
+        const auto entry = [&form](const char *name) { return form->findChild<QAction *>(QString::fromLatin1(name)); };
+        QCOMPARE(entry("SubtitleDelay")->text(), QStringLiteral("Verzögerung: 0,0 s"));
+        QCOMPARE(entry("SubtitleLater")->text(), QStringLiteral("0,1 s später"));
+        entry("SubtitleLater")->trigger();
+        QCOMPARE(entry("SubtitleDelay")->text(), QStringLiteral("Verzögerung: +0,1 s"));
+    }
+
     // No translation of ours: neither ours nor Qt's is loaded, and the window is as written.
     void otherLanguagesAsWritten_data()
     {

@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QSlider>
 #include <QStyle>
@@ -21,6 +23,22 @@ using quorin::test::readFixture;
 using quorin::test::openWindow;
 
 namespace {
+
+// The share of a screen area (global coordinates) that is not near-black.
+double litShare(const QRect &area)
+{
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            lit += QColor(image.pixel(x, y)).value() >= 40;
+    }
+    const qint64 total = qint64(image.width()) * image.height();
+    return total ? double(lit) / double(total) : 0;
+}
 
 // The user drags the seek bar's handle to `percent`.
 void dragSeekBar(TForm2 &form, double percent)
@@ -224,6 +242,35 @@ private Q_SLOTS:
             form->Action9->Execute(); // the toggle plays it again from the start
             QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
         }
+    }
+
+    // An ended film keeps its last picture on screen: a menu opened over it and closed again leaves
+    // the picture whole, not a black hole where the menu lay.
+    void anEndedFilmKeepsItsLastPicture()
+    {
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        p->SetVideoPosInPercent(95);
+        QTRY_COMPARE_WITH_TIMEOUT(p->GetState(), plvPlayer_Ended, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction > 0.9, quorin::test::engineWaitMs);
+
+        form->PopupMenu1->popup(p->mapToGlobal(QPoint(p->width() / 3, p->height() / 5)));
+        QVERIFY(QTest::qWaitForWindowExposed(form->PopupMenu1));
+        const QRect covered = form->PopupMenu1->geometry() & QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        QVERIFY(covered.height() > 100);
+        QTRY_VERIFY(litShare(covered) > 0.5); // the menu itself
+        form->PopupMenu1->hide();
+        QTRY_VERIFY2_WITH_TIMEOUT(litShare(covered) > 0.95, qPrintable(QString::number(litShare(covered))), 3000);
+        QVERIFY(quorin::test::screenColours(p).litFraction > 0.9);
+        QCOMPARE(p->GetState(), plvPlayer_Ended);
+
+        // Played again, the film shows its own pictures, and Reset leaves the area black.
+        form->Action9->Execute();
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        form->Action10->Execute();
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).litFraction < 0.05, quorin::test::engineWaitMs);
     }
 
     void repeatFromThePopupMenu()

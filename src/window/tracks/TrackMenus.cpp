@@ -3,18 +3,32 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <utility>
 
 namespace {
+
+// A track's name in the window's language: the engine names a track without a title of its own
+// "Track 3" (with its language after it, "Track 3 - [English]"), in English whatever the desktop's.
+QString shownTrackName(const quorin::EngineTrack &track)
+{
+    if (track.name.isEmpty())
+        return QCoreApplication::translate("TrackMenus", "Track %1").arg(track.id);
+    static const QRegularExpression engineName(QStringLiteral("^Track (\\d+)(.*)$"));
+    if (const QRegularExpressionMatch match = engineName.match(track.name); match.hasMatch())
+        return QCoreApplication::translate("TrackMenus", "Track %1").arg(match.captured(1)) + match.captured(2);
+    return track.name;
+}
 
 // Entries that show a track and are checked when it is the current one; one of them at a time.
 void addTrackEntries(QMenu *menu, QActionGroup *group, const QList<quorin::EngineTrack> &tracks, int current,
     const std::function<void(int)> &choose)
 {
     for (const quorin::EngineTrack &track : tracks) {
-        QAction *entry = menu->addAction(track.name.isEmpty() ? QCoreApplication::translate("TrackMenus", "Track %1").arg(track.id) : track.name);
+        QAction *entry = menu->addAction(shownTrackName(track));
         entry->setCheckable(true);
         entry->setChecked(track.id == current);
         entry->setActionGroup(group);
@@ -70,7 +84,9 @@ void TrackMenus::mediaOpening()
 
 QString TrackMenus::delayText(int ms)
 {
-    return QCoreApplication::translate("TrackMenus", "Delay: %1%2 s").arg(ms > 0 ? QStringLiteral("+") : QString()).arg(ms / 1000.0, 0, 'f', 1);
+    // The number as the desktop writes it ("0,3" in German), as the entries beside it are.
+    return QCoreApplication::translate("TrackMenus", "Delay: %1%2 s")
+        .arg(ms > 0 ? QStringLiteral("+") : QString(), QLocale().toString(ms / 1000.0, 'f', 1));
 }
 
 int TrackMenus::changeDelay(bool subtitles, int changeMs)
@@ -151,7 +167,7 @@ void TrackMenus::fill(const QList<quorin::EngineTrack> &audioTracks, int current
     addTrackEntries(m_audio, audio, audioTracks, currentAudio, choices.audio);
 
     QActionGroup *subtitles = clearedMenu(m_subtitles);
-    QAction *off = m_subtitles->addAction(QStringLiteral("Off"));
+    QAction *off = m_subtitles->addAction(QCoreApplication::translate("TrackMenus", "Off"));
     off->setObjectName(QStringLiteral("SubtitlesOff"));
     off->setCheckable(true);
     off->setChecked(currentSubtitle == quorin::noTrack);

@@ -7,6 +7,7 @@
 #include "engine/guard/EngineDoor.h"
 #include "platform/sources/SourceNames.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -71,9 +72,12 @@ public:
     void PlayYoutube(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
         int audioSetTimeOut = 1000, int youtubeTimeout = 10000,
         quorin::SourceOrigin origin = quorin::SourceOrigin::Person);
-    // Stops a playing player and returns once it no longer plays (at most about stopTimeOut ms).
-    // A paused player is stopped too when `pausedToo` is set.
+    // Stops a playing player; a paused one too when `pausedToo` is set. The engine stops on the
+    // media lane, never on the caller's thread: the player no longer plays when this returns, and
+    // mediaPlayerStopped follows. An engine stop that has not returned after stopAbandonMs is
+    // abandoned with its engine player (see abandonStuckPlayer).
     void Stop(int stopTimeOut = 1000, bool pausedToo = false);
+    static constexpr int stopAbandonMs = 3000;
     void Pause();
     void Resume();
 
@@ -203,6 +207,13 @@ private:
     bool mayOpen(const QString &mrl, quorin::SourceOrigin origin);
     // Main thread: stops the engine player, whatever state it is in (the window hears Stopped).
     void stopForSafety(const QString &why);
+    // Main thread: watches the media lane while it works, and abandons a stuck engine player.
+    void watchLane();
+    // The engine player's stop (or its media's replacement) has not returned: it waits on an input
+    // thread that a source keeps (a FIFO, a server that never answers). That player is left to it,
+    // never to be called again, and a new one takes its place in the window: the media last asked
+    // for plays there, or the window hears that the player stopped.
+    void abandonStuckPlayer();
     // Main thread: emits the signal for an engine report.
     void reportEngineEvent(const quorin::EngineReport &report);
 
@@ -213,11 +224,13 @@ private:
     std::unique_ptr<quorin::PlayerEventHop> m_eventHop;
     std::unique_ptr<quorin::PlayerHandOn> m_handOn;
     std::unique_ptr<quorin::PlayerSourceGuard> m_sourceGuard;
+    QTimer *m_laneWatch = nullptr;
 
     QString m_playingMrl;
     QStringList m_playingOptions;
     bool m_playedSinceStart = false;
     bool m_streamSinceStart = false;
+    bool m_stoppedByAbandon = false;
 
 public:
     static constexpr int maxEntries = 1000;

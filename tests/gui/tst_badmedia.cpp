@@ -148,6 +148,10 @@ private Q_SLOTS:
         m_http.serve(QStringLiteral("/zero.m3u"), "#EXTM3U\nfile:///dev/zero\n", "audio/x-mpegurl");
         m_http.serve(QStringLiteral("/fifo.m3u"), "#EXTM3U\n" + fileMrl(m_fifo).toUtf8() + "\n", "audio/x-mpegurl");
         QVERIFY(writeFile(dir + "redirect.url", shortcutTo(m_http.url(QStringLiteral("/zero.mp4")).toUtf8())));
+        QByteArray million = "#EXTM3U\n";
+        for (int i = 0; i < 1000000; ++i)
+            million += "/music/" + QByteArray::number(i) + ".mp3\n";
+        QVERIFY(writeFile(dir + "million.m3u", million));
 
         // Stream lists whose segment keeps the engine's input waiting, so that its stop waits too:
         // a FIFO nobody writes to, a server that takes the connection and never answers.
@@ -325,6 +329,7 @@ private Q_SLOTS:
         QTest::newRow("shortcut whose address holds a NUL") << dir + "Holiday.url" << "refused";
         QTest::newRow("/dev/zero given directly") << QStringLiteral("/dev/zero") << "refused";
         QTest::newRow("a name of 2 MiB") << dir + QString(2 * 1024 * 1024, u'n') << "refused";
+        QTest::newRow("a local playlist of a million entries") << dir + "million.m3u" << "refused";
         QTest::newRow("http 302 to file:///dev/zero") << m_http.url(QStringLiteral("/zero.mp4")) << "closed";
         QTest::newRow("shortcut to a 302 to /dev/zero") << dir + "redirect.url" << "closed";
         QTest::newRow("http 302 to file:///dev/urandom") << m_http.url(QStringLiteral("/urandom.mp4")) << "closed";

@@ -10,6 +10,8 @@
 #include "engine/WebPageFallback.h"
 #include "engine/guard/EngineDescriptorWatch.h"
 #include "engine/guard/PlayerSourceGuard.h"
+#include "platform/sources/LocalPath.h"
+#include "platform/sources/SubtitleBound.h"
 #include "platform/system/MainThreadQueue.h"
 #include "platform/system/StartTimeline.h"
 
@@ -176,7 +178,20 @@ void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, c
         return;
     }
     m_handOn->sourceStarted(mrl);
-    startMedia(mrl, origin);
+    startMedia(mrl, origin, besideSubtitleOptions(mrl));
+}
+
+QStringList TFmxPasLibVlcPlayer::besideSubtitleOptions(const QString &mrl)
+{
+    const QString film = quorin::localFileOf(mrl);
+    const QString refusal = film.isEmpty() ? QString() : quorin::besideSubtitleRefusal(film);
+    if (refusal.isEmpty())
+        return {};
+    // The engine would load it by itself: it loads none beside this film.
+    qWarning("quorin: the subtitles beside %s are not shown: %s", qUtf8Printable(quorin::sourceForLog(mrl)),
+        qUtf8Printable(refusal));
+    Q_EMIT subtitlesRefused(refusal);
+    return {QStringLiteral(":no-sub-autodetect-file")};
 }
 
 bool TFmxPasLibVlcPlayer::mayOpen(const QString &mrl, quorin::SourceOrigin origin)

@@ -188,6 +188,9 @@ Q_SIGNALS:
     // Main thread: a playlist (or a page) resolved into entries of which none may be played, or
     // into playlists deeper than maxPlaylistDepth; the player stopped, and `why` says why.
     void entriesRefused(const QString &why);
+    // Main thread: a subtitle file beside the local film being started is not shown (the engine
+    // would have loaded it by itself), and `why` says which and why (quorin::besideSubtitleRefusal).
+    void subtitlesRefused(const QString &why);
     // Main thread: a seek was asked of the engine player, to `targetMs` (for a seek by percent, that
     // share of the length known then). The engine applies it a moment later.
     void seekRequested(qint64 targetMs);
@@ -203,6 +206,9 @@ private:
 
     bool ensurePlayer();
     void startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions = {});
+    // The media options that keep the engine from loading a subtitle file beside `mrl` that must
+    // not be shown; none when there is no such file.
+    QStringList besideSubtitleOptions(const QString &mrl);
     // False, with the player stopped and the reason said, for a source that must not be opened.
     bool mayOpen(const QString &mrl, quorin::SourceOrigin origin);
     // Main thread: stops the engine player, whatever state it is in (the window hears Stopped).

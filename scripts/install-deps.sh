@@ -10,7 +10,7 @@ set -euo pipefail
 # qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease (CMake's Qt6LinguistTools) for the built-in
 # translations; qt6-translations-l10n: Qt's own, for the standard dialogs' buttons.
 packages=(g++ cmake ninja-build lld pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core
-          libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libegl-dev libtag1-dev
+          libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libegl-dev libtag1-dev zlib1g-dev
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 if [[ "${1:-}" == "--test" ]]; then
   # clang-14 and its runtime libraries (libFuzzer) for scripts/fuzz.sh.

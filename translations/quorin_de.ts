@@ -167,6 +167,21 @@
     </message>
 </context>
 <context>
+    <name>PlaylistBound</name>
+    <message>
+        <source>the playlist is longer than %1 MiB</source>
+        <translation>die Wiedergabeliste ist länger als %1 MiB</translation>
+    </message>
+    <message>
+        <source>the stream list holds more than %1 segments</source>
+        <translation>die Streamliste enthält mehr als %1 Segmente</translation>
+    </message>
+    <message>
+        <source>the playlist holds more than %1 entries</source>
+        <translation>die Wiedergabeliste enthält mehr als %1 Einträge</translation>
+    </message>
+</context>
+<context>
     <name>SnapshotPicture</name>
     <message>
         <source>Cannot read the picture %1: %2</source>
@@ -190,6 +205,25 @@
     <message>
         <source>it is a device, a FIFO or a socket, no file to play</source>
         <translation>die Quelle ist ein Gerät, ein FIFO oder ein Socket, keine abspielbare Datei</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleBound</name>
+    <message>
+        <source>it asks for \%1%2, more than the renderer may be given</source>
+        <translation>sie verlangt \%1%2, mehr als dem Renderer gegeben werden darf</translation>
+    </message>
+    <message>
+        <source>it holds more than %1 lines</source>
+        <translation>sie enthält mehr als %1 Zeilen</translation>
+    </message>
+    <message>
+        <source>it shows more than %1 lines at once</source>
+        <translation>sie zeigt mehr als %1 Zeilen auf einmal</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MiB</source>
+        <translation>sie ist größer als %1 MiB</translation>
     </message>
 </context>
 <context>
@@ -471,6 +505,10 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
     <message>
         <source>Could not play %1: %2.</source>
         <translation>%1 konnte nicht abgespielt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Subtitles not shown: %1.</source>
+        <translation>Untertitel nicht angezeigt: %1.</translation>
     </message>
 </context>
 <context>

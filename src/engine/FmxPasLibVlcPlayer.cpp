@@ -10,12 +10,12 @@
 #include "engine/WebPageFallback.h"
 #include "engine/guard/EngineDescriptorWatch.h"
 #include "engine/guard/PlayerSourceGuard.h"
+#include "platform/sources/LocalPath.h"
+#include "platform/sources/SubtitleBound.h"
 #include "platform/system/MainThreadQueue.h"
 #include "platform/system/StartTimeline.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
-#include <QThread>
 #include <QUrl>
 
 #include <cmath>
@@ -40,6 +40,14 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     m_sourceGuard = std::make_unique<quorin::PlayerSourceGuard>();
     connect(m_sourceGuard.get(), &quorin::PlayerSourceGuard::forbiddenOpened, this,
         [this](const QString &what) { stopForSafety(tr("it opened %1").arg(what)); });
+    m_laneWatch = new QTimer(this);
+    m_laneWatch->setInterval(250);
+    connect(m_laneWatch, &QTimer::timeout, this, [this] {
+        if (!m_mediaSwitch->isBusy())
+            m_laneWatch->stop();
+        else if (m_mediaSwitch->stuckForMs() > stopAbandonMs)
+            abandonStuckPlayer();
+    });
 }
 
 TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
@@ -49,10 +57,15 @@ TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
     // yt-dlp ends with the control.
     m_handOn.reset();
     EventsDisable();
-    m_mediaSwitch->waitUntilIdle();
+    if (!m_player)
+        return;
     // The native window must outlive the engine's stop: it tears down the video output drawing in it.
-    if (m_player)
-        libvlc_media_player_stop(m_player.get());
+    // A stop stuck on a source's read is left behind: the window closes all the same.
+    m_mediaSwitch->stop(m_player.get());
+    if (!m_mediaSwitch->waitUntilIdleFor(stopAbandonMs)) {
+        qWarning("quorin: the engine did not stop within %d ms; the window closes without it", stopAbandonMs);
+        m_mediaSwitch->abandon(std::move(m_player), nullptr);
+    }
     m_player.reset();
 }
 
@@ -91,6 +104,7 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
 
 void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions)
 {
+    m_stoppedByAbandon = false;
     m_handOn->mediaStarting();
     m_playingMrl = mrl;
     m_playingOptions = mediaOptions;
@@ -122,6 +136,34 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         m_sourceGuard->endWatch();
     }
     m_mediaSwitch->replace(m_player.get(), std::move(next));
+    watchLane();
+}
+
+void TFmxPasLibVlcPlayer::watchLane()
+{
+    if (m_mediaSwitch->isBusy() && !m_laneWatch->isActive())
+        m_laneWatch->start();
+}
+
+void TFmxPasLibVlcPlayer::abandonStuckPlayer()
+{
+    m_laneWatch->stop();
+    qWarning("quorin: the engine's player did not stop within %d ms; it is left to it and a new one takes its place",
+        stopAbandonMs);
+    // No report of the player left behind reaches the window, and nothing calls it again.
+    EventsDisable();
+    quorin::LibVlcPlayerPtr stuck = std::move(m_player);
+    const bool playsOn = ensurePlayer() && m_mediaSwitch->abandon(std::move(stuck), m_player.get());
+    if (!playsOn) {
+        if (stuck)
+            m_mediaSwitch->abandon(std::move(stuck), nullptr);
+        m_sourceGuard->endWatch();
+        m_stoppedByAbandon = true;
+        Q_EMIT mediaPlayerStopped();
+        return;
+    }
+    EventsEnable();
+    watchLane();
 }
 
 void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, const QString &audioOutputDeviceId,
@@ -137,7 +179,20 @@ void TFmxPasLibVlcPlayer::Play(const QString &mrl, const QString &audioOutput, c
         return;
     }
     m_handOn->sourceStarted(mrl);
-    startMedia(mrl, origin);
+    startMedia(mrl, origin, besideSubtitleOptions(mrl));
+}
+
+QStringList TFmxPasLibVlcPlayer::besideSubtitleOptions(const QString &mrl)
+{
+    const QString film = quorin::localFileOf(mrl);
+    const QString refusal = film.isEmpty() ? QString() : quorin::besideSubtitleRefusal(film);
+    if (refusal.isEmpty())
+        return {};
+    // The engine would load it by itself: it loads none beside this film.
+    qWarning("quorin: the subtitles beside %s are not shown: %s", qUtf8Printable(quorin::sourceForLog(mrl)),
+        qUtf8Printable(refusal));
+    Q_EMIT subtitlesRefused(refusal);
+    return {QStringLiteral(":no-sub-autodetect-file")};
 }
 
 bool TFmxPasLibVlcPlayer::mayOpen(const QString &mrl, quorin::SourceOrigin origin)
@@ -160,7 +215,8 @@ void TFmxPasLibVlcPlayer::stopForSafety(const QString &why)
     if (!m_player)
         return;
     // The engine reports the stop, which the window takes as any other (the screen may sleep).
-    m_mediaSwitch->afterSwitch([player = m_player.get()] { libvlc_media_player_stop(player); });
+    m_mediaSwitch->stop(m_player.get());
+    watchLane();
 }
 
 bool TFmxPasLibVlcPlayer::IsWatchingDescriptors() const
@@ -238,16 +294,14 @@ void TFmxPasLibVlcPlayer::PlayYoutube(const QString &mrl, const QString &audioOu
 
 void TFmxPasLibVlcPlayer::Stop(int stopTimeOut, bool pausedToo)
 {
+    // The engine's stop can wait on its input without end: the lane waits, and its watch decides.
+    Q_UNUSED(stopTimeOut)
     m_handOn->stop();
     m_sourceGuard->endWatch();
-    const auto running = [this, pausedToo] { return IsPlay() || (pausedToo && IsPause()); };
-    if (!running())
+    if (!(IsPlay() || (pausedToo && IsPause())))
         return;
-    libvlc_media_player_stop(m_player.get());
-    QElapsedTimer waited;
-    waited.start();
-    while (running() && waited.elapsed() < stopTimeOut)
-        QThread::msleep(5);
+    m_mediaSwitch->stop(m_player.get());
+    watchLane();
 }
 
 void TFmxPasLibVlcPlayer::Pause()
@@ -266,10 +320,12 @@ TFmxPasLibVlcPlayerState TFmxPasLibVlcPlayer::GetState() const
 {
     if (!m_player)
         return plvPlayer_NothingSpecial;
-    // The new media opens once the old one is down.
+    // The new media opens once the old one is down; a stop asked for is as good as done.
     if (m_mediaSwitch->isBusy())
-        return plvPlayer_Opening;
-    return static_cast<TFmxPasLibVlcPlayerState>(libvlc_media_player_get_state(m_player.get()));
+        return m_mediaSwitch->isStopping() ? plvPlayer_Stopped : plvPlayer_Opening;
+    const auto state = static_cast<TFmxPasLibVlcPlayerState>(libvlc_media_player_get_state(m_player.get()));
+    // The player that took a stuck one's place has not played yet, but the window's media stopped.
+    return state == plvPlayer_NothingSpecial && m_stoppedByAbandon ? plvPlayer_Stopped : state;
 }
 
 qint64 TFmxPasLibVlcPlayer::GetVideoPosInMs() const

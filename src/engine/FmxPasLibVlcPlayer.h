@@ -7,6 +7,7 @@
 #include "engine/guard/EngineDoor.h"
 #include "platform/sources/SourceNames.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -71,9 +72,12 @@ public:
     void PlayYoutube(const QString &mrl, const QString &audioOutput = {}, const QString &audioOutputDeviceId = {},
         int audioSetTimeOut = 1000, int youtubeTimeout = 10000,
         quorin::SourceOrigin origin = quorin::SourceOrigin::Person);
-    // Stops a playing player and returns once it no longer plays (at most about stopTimeOut ms).
-    // A paused player is stopped too when `pausedToo` is set.
+    // Stops a playing player; a paused one too when `pausedToo` is set. The engine stops on the
+    // media lane, never on the caller's thread: the player no longer plays when this returns, and
+    // mediaPlayerStopped follows. An engine stop that has not returned after stopAbandonMs is
+    // abandoned with its engine player (see abandonStuckPlayer).
     void Stop(int stopTimeOut = 1000, bool pausedToo = false);
+    static constexpr int stopAbandonMs = 3000;
     void Pause();
     void Resume();
 
@@ -197,6 +201,9 @@ Q_SIGNALS:
     // Main thread: a playlist (or a page) resolved into entries of which none may be played, or
     // into playlists deeper than maxPlaylistDepth; the player stopped, and `why` says why.
     void entriesRefused(const QString &why);
+    // Main thread: a subtitle file beside the local film being started is not shown (the engine
+    // would have loaded it by itself), and `why` says which and why (quorin::besideSubtitleRefusal).
+    void subtitlesRefused(const QString &why);
     // Main thread: a seek was asked of the engine player, to `targetMs` (for a seek by percent, that
     // share of the length known then). The engine applies it a moment later.
     void seekRequested(qint64 targetMs);
@@ -212,10 +219,20 @@ private:
 
     bool ensurePlayer();
     void startMedia(const QString &mrl, quorin::SourceOrigin origin, const QStringList &mediaOptions = {});
+    // The media options that keep the engine from loading a subtitle file beside `mrl` that must
+    // not be shown; none when there is no such file.
+    QStringList besideSubtitleOptions(const QString &mrl);
     // False, with the player stopped and the reason said, for a source that must not be opened.
     bool mayOpen(const QString &mrl, quorin::SourceOrigin origin);
     // Main thread: stops the engine player, whatever state it is in (the window hears Stopped).
     void stopForSafety(const QString &why);
+    // Main thread: watches the media lane while it works, and abandons a stuck engine player.
+    void watchLane();
+    // The engine player's stop (or its media's replacement) has not returned: it waits on an input
+    // thread that a source keeps (a FIFO, a server that never answers). That player is left to it,
+    // never to be called again, and a new one takes its place in the window: the media last asked
+    // for plays there, or the window hears that the player stopped.
+    void abandonStuckPlayer();
     // Main thread: emits the signal for an engine report.
     void reportEngineEvent(const quorin::EngineReport &report);
 
@@ -226,6 +243,7 @@ private:
     std::unique_ptr<quorin::PlayerEventHop> m_eventHop;
     std::unique_ptr<quorin::PlayerHandOn> m_handOn;
     std::unique_ptr<quorin::PlayerSourceGuard> m_sourceGuard;
+    QTimer *m_laneWatch = nullptr;
 
     QString m_playingMrl;
     QStringList m_playingOptions;
@@ -233,6 +251,7 @@ private:
     bool m_streamSinceStart = false;
     // The number of the engine's latest error when the current source was given to it.
     quint64 m_errorsBeforeStart = 0;
+    bool m_stoppedByAbandon = false;
 
 public:
     static constexpr int maxEntries = 1000;

@@ -17,6 +17,7 @@ PlayerMediaSwitch::~PlayerMediaSwitch() = default;
 void PlayerMediaSwitch::replace(libvlc_media_player_t *player, std::shared_ptr<libvlc_media_t> next)
 {
     m_media = quorin::retainMedia(next.get());
+    m_stopping = !next;
     // Replacing the media joins the previous input, so its reports are over when the number changes.
     const auto replace = [player, next, number = ++m_mediaNumber, engineNumber = m_engineMediaNumber] {
         if (next) {
@@ -46,10 +47,41 @@ bool PlayerMediaSwitch::hasOpenInput(libvlc_media_player_t *player)
     case libvlc_Buffering:
     case libvlc_Playing:
     case libvlc_Paused:
+    // An input that ended or failed may still be closing its demux, which a stuck read keeps.
+    case libvlc_Ended:
+    case libvlc_Error:
         return true;
     default:
         return false;
     }
+}
+
+void PlayerMediaSwitch::stop(libvlc_media_player_t *player)
+{
+    m_stopping = true;
+    m_lane->post([player] { libvlc_media_player_stop(player); });
+}
+
+qint64 PlayerMediaSwitch::stuckForMs() const
+{
+    return m_lane->runningForMs();
+}
+
+bool PlayerMediaSwitch::abandon(LibVlcPlayerPtr player, libvlc_media_player_t *fresh)
+{
+    libvlc_media_player_t *const left = player.release();
+    PlayerCommandLane::abandon(std::move(m_lane), [left] { libvlc_media_player_release(left); });
+    m_lane = std::make_unique<PlayerCommandLane>();
+    if (m_stopping || !m_media || !fresh)
+        return false;
+    libvlc_media_retain(m_media.get());
+    replace(fresh, std::shared_ptr<libvlc_media_t>(m_media.get(), libvlc_media_release));
+    return true;
+}
+
+bool PlayerMediaSwitch::waitUntilIdleFor(int ms)
+{
+    return m_lane->waitUntilIdleFor(ms);
 }
 
 void PlayerMediaSwitch::afterSwitch(std::function<void()> command)

@@ -55,6 +55,7 @@ struct TrackTags {
     QString album;
     int trackNumber = 0;
     QString artUrl; // a file:// URL
+    bool operator==(const TrackTags &other) const = default;
 };
 
 // The track's metadata: its tags where it has them, else its caption as the title.

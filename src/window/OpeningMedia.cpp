@@ -21,9 +21,9 @@ constexpr int resolveTimeout = 10000;
 
 } // namespace
 
-void TForm2::PlayFilename()
+void TForm2::PlayFilename(quorin::SourceOrigin origin)
 {
-    filenameOrigin = quorin::SourceOrigin::Person;
+    filenameOrigin = origin;
     // The routing rule itself lives in SourceNames, where the unit tests and the fuzzer check it.
     quorin::SourceRoute route = quorin::sourceRoute(filename);
     QString refusal;

@@ -180,6 +180,8 @@ void TForm2::connectHandlers()
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPlaying, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPlaying);
     connect(player, &TFmxPasLibVlcPlayer::entriesRefused, this,
         [this](const QString &why) { Notice1->showNotice(tr("Not opened: %1.").arg(why)); });
+    connect(player, &TFmxPasLibVlcPlayer::subtitlesRefused, this,
+        [this](const QString &why) { Notice1->showNotice(tr("Subtitles not shown: %1.").arg(why)); });
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerPaused, &TForm2::FmxPasLibVlcPlayer1MediaPlayerPaused);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, &TForm2::FmxPasLibVlcPlayer1MediaPlayerStopped);
     onSignal(player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError,

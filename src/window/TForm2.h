@@ -183,7 +183,8 @@ public:
     void guarded(const std::function<void()> &handler);
 
     // OpeningMedia.cpp: a source name into playback; the open dialog; drag and drop.
-    void PlayFilename();
+    // `origin`: who named `filename`; a source a bus peer named comes from outside.
+    void PlayFilename(quorin::SourceOrigin origin = quorin::SourceOrigin::Person);
     void ReadShortcutUrl(const QString &shortcutFileName);
     void Action1Execute();
     QFileDialog *openDialog();

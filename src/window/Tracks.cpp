@@ -1,7 +1,10 @@
 // The Audio and Subtitles menus: the media's tracks as the engine lists them, choosing one, and
 // adding a subtitle file.
+#include "platform/sources/SourceNames.h"
+#include "platform/sources/SubtitleBound.h"
 #include "platform/system/MainThreadQueue.h"
 #include "window/TForm2.h"
+#include "window/controls/VideoNotice.h"
 #include "window/tracks/MarkedSubtitle.h"
 #include "window/tracks/TrackMenus.h"
 
@@ -88,6 +91,13 @@ void TForm2::addWaitingSubtitle()
 
 bool TForm2::addSubtitleFile(const QString &path)
 {
+    // Taken as done: a file that must not be shown is not tried again.
+    if (const QString refusal = quorin::subtitleRefusal(path); !refusal.isEmpty()) {
+        qWarning("quorin: the subtitle file %s is not shown: %s", qUtf8Printable(quorin::sourceForLog(path)),
+            qUtf8Printable(refusal));
+        Notice1->showNotice(tr("Subtitles not shown: %1.").arg(refusal));
+        return true;
+    }
     m_trackMenus->subtitleFileAdded(path);
     if (FmxPasLibVlcPlayer1->AddSubtitleFile(path))
         return true;

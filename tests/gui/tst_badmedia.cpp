@@ -100,7 +100,12 @@ private Q_SLOTS:
         // Connections are taken and held, and never answered.
         QVERIFY(m_silent.listen(QHostAddress::LocalHost));
         connect(&m_silent, &QTcpServer::newConnection, this, [this] {
-            while (m_silent.nextPendingConnection()) {
+            while (QTcpSocket *connection = m_silent.nextPendingConnection()) {
+                ++m_silentConnections;
+                // Held open to the end of the process: a stream list's segment reader left behind
+                // waiting on it would otherwise go on to close itself (the engine's adaptive reader
+                // then frees with the wrong function, which the sanitizer reports).
+                static_cast<void>(::dup(int(connection->socketDescriptor())));
             }
         });
 
@@ -140,6 +145,18 @@ private Q_SLOTS:
         m_http.serve(QStringLiteral("/zero.m3u"), "#EXTM3U\nfile:///dev/zero\n", "audio/x-mpegurl");
         m_http.serve(QStringLiteral("/fifo.m3u"), "#EXTM3U\n" + fileMrl(m_fifo).toUtf8() + "\n", "audio/x-mpegurl");
         QVERIFY(writeFile(dir + "redirect.url", shortcutTo(m_http.url(QStringLiteral("/zero.mp4")).toUtf8())));
+        QByteArray million = "#EXTM3U\n";
+        for (int i = 0; i < 1000000; ++i)
+            million += "/music/" + QByteArray::number(i) + ".mp3\n";
+        QVERIFY(writeFile(dir + "million.m3u", million));
+
+        // Stream lists whose segment keeps the engine's input waiting, so that its stop waits too:
+        // a FIFO nobody writes to, a server that takes the connection and never answers.
+        const QByteArray streamList = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n";
+        QVERIFY(writeFile(dir + "fifo.m3u8", streamList + fileMrl(m_fifo).toUtf8() + "\n#EXT-X-ENDLIST\n"));
+        m_http.serve(QStringLiteral("/silent.m3u8"),
+            streamList + "http://127.0.0.1:" + QByteArray::number(m_silent.serverPort()) + "/segment.ts\n#EXT-X-ENDLIST\n",
+            "application/vnd.apple.mpegurl");
     }
 
     // A thousand hand-off files that cannot be read: the window keeps answering, says so in one
@@ -352,6 +369,7 @@ private Q_SLOTS:
         QTest::newRow("shortcut whose address holds a NUL") << dir + "Holiday.url" << "refused";
         QTest::newRow("/dev/zero given directly") << QStringLiteral("/dev/zero") << "refused";
         QTest::newRow("a name of 2 MiB") << dir + QString(2 * 1024 * 1024, u'n') << "refused";
+        QTest::newRow("a local playlist of a million entries") << dir + "million.m3u" << "refused";
         QTest::newRow("http 302 to file:///dev/zero") << m_http.url(QStringLiteral("/zero.mp4")) << "closed";
         QTest::newRow("shortcut to a 302 to /dev/zero") << dir + "redirect.url" << "closed";
         QTest::newRow("http 302 to file:///dev/urandom") << m_http.url(QStringLiteral("/urandom.mp4")) << "closed";
@@ -423,6 +441,57 @@ private Q_SLOTS:
             QVERIFY(!player->IsResolvingWebStream());
     }
 
+    // A source that keeps the engine's input waiting forever keeps its stop waiting too: the window
+    // goes on answering meanwhile, the stop that does not return is left behind, the window says it
+    // stopped, and the next film plays.
+    void aStopThatNeverReturnsLeavesTheWindowWorking_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("personStops"); // else the descriptor watch stops it, or the door refuses it
+        const QString dir = m_dir.path() + QLatin1Char('/');
+        QTest::newRow("local stream list whose segment is a FIFO") << dir + "fifo.m3u8" << false;
+        QTest::newRow("http stream list whose segment never answers, stopped")
+            << m_http.url(QStringLiteral("/silent.m3u8")) << true;
+    }
+
+    void aStopThatNeverReturnsLeavesTheWindowWorking()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, personStops);
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        int stopped = 0;
+        connect(player, &TFmxPasLibVlcPlayer::mediaPlayerStopped, this, [&stopped] { ++stopped; });
+        const int connectionsBefore = m_silentConnections;
+        const Heartbeat heartbeat;
+
+        form->filename = source;
+        form->PlayFilename();
+        if (personStops) {
+            QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(m_silentConnections > connectionsBefore, quorin::test::engineWaitMs);
+            form->Action10Execute();
+            QVERIFY(!player->IsPlay());
+            QTRY_VERIFY_WITH_TIMEOUT(stopped > 0, TFmxPasLibVlcPlayer::stopAbandonMs + quorin::test::engineWaitMs);
+            QCOMPARE(player->GetState(), plvPlayer_Stopped);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlay() && player->GetState() != plvPlayer_Opening,
+            TFmxPasLibVlcPlayer::stopAbandonMs + quorin::test::engineWaitMs);
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
+
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        form->filename = video;
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QCOMPARE(currentMrl(player->PlayerHandle()), fileMrl(video));
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
+        QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(player).distinctHues >= 3, quorin::test::engineWaitMs);
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
+    }
+
 private:
     QTemporaryDir m_dir;
     quorin::test::LoopbackHttpServer m_http;
@@ -431,6 +500,7 @@ private:
     quint16 m_udpPort = 0;
     QString m_fifo;
     QTcpServer m_silent;
+    int m_silentConnections = 0;
     quint16 m_closedPort = 0;
     int m_xConnection = -1;
 };

@@ -249,6 +249,52 @@ private Q_SLOTS:
         QCOMPARE(playingMrl(*form), address);
     }
 
+    void openAddressPrefillsOnlyALink_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shown");
+        const QString link = QStringLiteral("https://example.org/watch?v=abc");
+        const QString longLink = QStringLiteral("http://127.0.0.1/") + QString(1900, u'a');
+        QTest::newRow("https link") << link << link;
+        QTest::newRow("http link with blanks around") << "  \t" + longLink + "\r\n" << longLink;
+        QTest::newRow("HTTPS in capitals") << QStringLiteral("HTTPS://EXAMPLE.ORG/") << QStringLiteral("HTTPS://EXAMPLE.ORG/");
+        QTest::newRow("udp, blanks, then a link") << "udp://@:1234/" + QString(300, u' ') + link << QString();
+        QTest::newRow("link, blanks, then more") << link + QString(300, u' ') + "udp://@:1234/" << QString();
+        QTest::newRow("rtsp") << QStringLiteral("rtsp://127.0.0.1/stream") << QString();
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString();
+        QTest::newRow("a path") << QStringLiteral("/home/someone/film.mp4") << QString();
+        QTest::newRow("two lines") << link + "\n" + link << QString();
+        for (const char16_t mark : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                 u'\u2068', u'\u2069', u'\u200E', u'\u200F', u'\u200B', u'\uFEFF', u'\u2028'}) {
+            QTest::addRow("U+%04X inside", unsigned(mark))
+                << QStringLiteral("https://example.org/") + QChar(mark) + QStringLiteral("gro.elpmaxe") << QString();
+        }
+        QTest::newRow("U+202E before") << QChar(u'\u202E') + link << QString();
+        QTest::newRow("an escape inside") << link + "\x1b[2Jx" << QString();
+        QTest::newRow("longer than 2048") << QStringLiteral("http://127.0.0.1/") + QString(2100, u'a') << QString();
+        QTest::newRow("no host") << QStringLiteral("http:///path") << QString();
+    }
+
+    // The clipboard is someone else's: the line fills itself only with an http(s) link it shows
+    // as it is, from its beginning; anything else is left for the person to paste visibly.
+    void openAddressPrefillsOnlyALink()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, shown);
+        auto form = openWindow();
+        QVERIFY(form);
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        form->OpenAddressItem->trigger();
+        QTRY_VERIFY(form->OpenAddressDialog1 && form->OpenAddressDialog1->isVisible());
+        const QLineEdit *editor = form->OpenAddressDialog1->editor();
+        QCOMPARE(editor->text(), shown);
+        QCOMPARE(editor->cursorPosition(), 0);
+        QCOMPARE(editor->selectedText(), shown);
+        form->OpenAddressDialog1->reject();
+        QCOMPARE(form->filename, QString());
+    }
+
     void droppedFilesAreTheStepsOfNextAndPrevious_data()
     {
         QTest::addColumn<QString>("host");

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "window/TForm2.h"
+#include "window/controls/AudioView.h"
 #include "window/controls/TComboTrackBar.h"
 #include "window/controls/TSwitch.h"
 
@@ -14,19 +15,25 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 using quorin::test::fixture;
 using quorin::test::MprisClient;
 using quorin::test::MprisListener;
+using quorin::test::Heartbeat;
+using quorin::test::mprisPath;
 using quorin::test::mprisPlayer;
 using quorin::test::mprisRoot;
 using quorin::test::mprisService;
@@ -507,6 +514,83 @@ private Q_SLOTS:
         QVERIFY(!leaks(all.arguments().value(0)));
         for (const QVariantMap &change : std::as_const(listener.changes))
             QVERIFY(!leaks(change));
+    }
+
+    // Any peer on the session bus may call OpenUri: a local file it names plays, but the panels
+    // read no tags of it, only its file name (the peer gave that); the same file opened by the
+    // person shows its tags.
+    void aBusPeerReadsNoTagsOfALocalFile()
+    {
+        const QString song = m_files.filePath(QStringLiteral("song.mp3"));
+        QFile::remove(song);
+        QVERIFY(QFile::copy(fixture(QStringLiteral("tags-cover.mp3")), song));
+        auto form = playingWindow(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(form);
+        const auto metadata = [this] { return m_mpris.player(QStringLiteral("Metadata")).toMap(); };
+        QSignalSpy tagsShown(form->AudioView1, &AudioView::tagsShown);
+        const QString uri = QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded);
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("OpenUri"), {uri}).type(), QDBusMessage::ReplyMessage);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_COMPARE_WITH_TIMEOUT(form->filename, song, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(metadata().contains(QStringLiteral("mpris:length")), quorin::test::engineWaitMs);
+        // The window's panel shows the tags to the person; the bus hears none of them.
+        QTRY_VERIFY_WITH_TIMEOUT(!tagsShown.isEmpty(), quorin::test::engineWaitMs);
+        QCOMPARE(tagsShown.constLast().value(1).toString(), QStringLiteral("The Mornings"));
+        const QVariantMap told = metadata();
+        QCOMPARE(told.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("song.mp3"));
+        for (const char *tag : {"xesam:artist", "xesam:album", "xesam:trackNumber", "mpris:artUrl"})
+            QVERIFY2(!told.contains(QLatin1String(tag)), tag);
+
+        form->filename = song;
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(metadata().contains(QStringLiteral("mpris:artUrl")), quorin::test::engineWaitMs);
+        QCOMPARE(metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Café at Dawn"));
+    }
+
+    // A burst of ten thousand OpenUri calls from another peer: each is answered, the window keeps
+    // answering meanwhile, and it ends on the last one named.
+    void aBurstOfOpenUriEndsOnTheLast()
+    {
+        auto form = playingWindow(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(form);
+        const QString first = QUrl::fromLocalFile(fixture(QStringLiteral("tenths.mp4"))).toString(QUrl::FullyEncoded);
+        const QString last = QUrl::fromLocalFile(m_namedVideo).toString(QUrl::FullyEncoded);
+        constexpr int calls = 10000;
+        std::atomic<int> answered {0};
+        std::atomic<int> failed {0};
+        std::atomic<bool> done {false};
+        const QString address = m_bus.address();
+        const Heartbeat heartbeat;
+        std::thread peer([&] {
+            QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("burst"));
+            {
+                QList<QDBusPendingCall> pending;
+                pending.reserve(calls);
+                for (int i = 0; i < calls; ++i) {
+                    QDBusMessage call = QDBusMessage::createMethodCall(mprisService, mprisPath, mprisPlayer, QStringLiteral("OpenUri"));
+                    call << (i == calls - 1 ? last : first);
+                    pending << bus.asyncCall(call, 60000);
+                }
+                for (QDBusPendingCall &call : pending) {
+                    call.waitForFinished();
+                    ++(call.isError() ? failed : answered);
+                }
+            }
+            QDBusConnection::disconnectFromBus(QStringLiteral("burst"));
+            done = true;
+        });
+        const bool finished = QTest::qWaitFor([&done] { return done.load(); }, 60000);
+        peer.join();
+        QVERIFY(finished);
+        QCOMPARE(answered.load(), calls);
+        QCOMPARE(failed.load(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(form->filename, m_namedVideo, quorin::test::engineWaitMs);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_COMPARE_WITH_TIMEOUT(quorin::test::currentMrl(p->PlayerHandle()), last, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QVERIFY2(heartbeat.stall().isEmpty(), heartbeat.stall().constData());
+        QCOMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Playing")));
     }
 
     // An address of 17 million characters gets an error; the window plays on, its caption untouched.

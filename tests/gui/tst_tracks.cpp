@@ -2,6 +2,7 @@
 // subtitle file beside the film or chosen by hand.
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -345,6 +346,57 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(subtitleWhite(player) > 0.002, quorin::test::engineWaitMs);
+    }
+
+    // A subtitle script that would cost the renderer without bound is not shown, beside the film
+    // (the engine would load it by itself) or dropped: the film plays without it, and the window
+    // says why.
+    void aCostlySubtitleIsNotShown_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QByteArray>("events");
+        QTest::addColumn<QString>("notice");
+        QByteArray atOnce;
+        for (int i = 0; i < 1001; ++i)
+            atOnce += "Dialogue: 0,0:00:00.00,0:09:59.00,Default,,0,0,0,,line " + QByteArray::number(i) + "\n";
+        const QByteArray huge = "Dialogue: 0,0:00:00.00,0:09:59.00,Default,,0,0,0,,{\\fs3000}W\n";
+        QTest::newRow("beside, 1001 lines at once") << false << atOnce
+                                                    << "Subtitles not shown: film.ass: it shows more than 1000 lines at once.";
+        QTest::newRow("beside, a font of 3000") << false << huge
+            << "Subtitles not shown: film.ass: it asks for \\fs3000, more than the renderer may be given.";
+        QTest::newRow("dropped, 1001 lines at once") << true << atOnce
+                                                     << "Subtitles not shown: it shows more than 1000 lines at once.";
+    }
+
+    void aCostlySubtitleIsNotShown()
+    {
+        QFETCH(bool, dropped);
+        QFETCH(QByteArray, events);
+        QFETCH(QString, notice);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString film = dir.filePath(QStringLiteral("film.mp4"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("video.mp4")), film));
+        QFile script(dir.filePath(dropped ? QStringLiteral("other.ass") : QStringLiteral("film.ass")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("[Script Info]\nScriptType: v4.00+\nPlayResY: 720\n\n[Events]\n"
+                     "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n" + events);
+        script.close();
+
+        auto form = openWindow({film});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        if (dropped) {
+            auto data = std::make_unique<QMimeData>();
+            data->setUrls({QUrl::fromLocalFile(script.fileName())});
+            drop(*form, data.get());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(form->Notice1->text(), notice, quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player->GetVideoPosInMs() > 500, quorin::test::engineWaitMs);
+        QVERIFY(player->IsPlay());
+        QCOMPARE(player->SubtitleTracks().size(), 0);
+        QCOMPARE(trackEntries(form->SubtitlesMenu).size(), 1);
     }
 
     void aLoneSubtitleDroppedWithNothingOpenChangesNothing()

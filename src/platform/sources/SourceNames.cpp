@@ -1,6 +1,7 @@
 #include "platform/sources/SourceNames.h"
 
 #include "platform/sources/LocalPath.h"
+#include "platform/sources/PlaylistBound.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -194,7 +195,9 @@ QString sourceRefusal(const QString &source, SourceOrigin origin)
     struct stat status = {};
     if (path.isEmpty() || ::stat(path.constData(), &status) != 0)
         return {}; // nothing there: the engine fails to open it, harmlessly
-    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+    if (S_ISREG(status.st_mode))
+        return quorin::localPlaylistRefusal(path);
+    if (S_ISDIR(status.st_mode))
         return {};
     return QCoreApplication::translate("SourceNames", "it is a device, a FIFO or a socket, no file to play");
 }

@@ -58,7 +58,8 @@ enum class SourceOrigin { Person, Outside };
 // Why a source must not go to the engine; empty when it may. Every source: no longer than
 // maxSourceBytes, and a local one (a path or a file:// address of this machine, however spelt) is a
 // regular file, a folder or nothing at all, never a device, a FIFO or a socket, which would keep the
-// engine reading /dev/zero or waiting on a pipe. A source from outside is besides http, https or
+// engine reading /dev/zero or waiting on a pipe; a local playlist keeps within the bound on its
+// entries (quorin::playlistRefusal). A source from outside is besides http, https or
 // local: no capture, listening or descriptor scheme (udp://@, screen://, v4l2://, fd://).
 QString sourceRefusal(const QString &source, SourceOrigin origin);
 // The route of a name without the shortcut rule (what an address read from a shortcut takes).

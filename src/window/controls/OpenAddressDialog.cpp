@@ -1,6 +1,6 @@
 #include "window/controls/OpenAddressDialog.h"
 
-#include "platform/sources/SourceNames.h"
+#include "platform/sources/AddressPrefill.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -31,10 +31,10 @@ OpenAddressDialog::OpenAddressDialog(QWidget *parent)
 
 void OpenAddressDialog::start()
 {
-    const QString copied = QGuiApplication::clipboard()->text().trimmed();
-    const bool isAddress = quorin::isAddress(copied) && !quorin::isSourceTooLong(copied) && !copied.contains(u'\n');
-    m_address->setText(isAddress ? copied : QString());
-    m_address->selectAll();
+    const QString copied = quorin::addressPrefill(QGuiApplication::clipboard()->text());
+    m_address->setText(copied);
+    // Selected, so that typing replaces it, with its beginning in sight: the scheme and the host.
+    m_address->setSelection(int(copied.size()), -int(copied.size()));
     m_address->setFocus();
     // Window-modal and without a loop of its own: the window goes on playing meanwhile.
     open();

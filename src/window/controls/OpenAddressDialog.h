@@ -5,7 +5,8 @@
 class QLineEdit;
 
 // File → Open address…: one line for an address (http(s), a stream) or a local path, filled in
-// with the clipboard's text when that is an address, as a link copied in a browser is pasted.
+// with the clipboard's text when that is an http(s) link (quorin::addressPrefill), as a link copied
+// in a browser is pasted; anything else the person types or pastes visibly.
 class OpenAddressDialog final : public QDialog
 {
     Q_OBJECT
@@ -14,7 +15,7 @@ class OpenAddressDialog final : public QDialog
 public:
     explicit OpenAddressDialog(QWidget *parent);
 
-    // Shows the dialog anew: the clipboard's address, selected, or an empty line.
+    // Shows the dialog anew: the clipboard's link, selected and shown from its start, or an empty line.
     void start();
     QString address() const;
     QLineEdit *editor() const { return m_address; }

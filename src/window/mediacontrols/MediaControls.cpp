@@ -5,6 +5,8 @@
 #include "engine/SpeedChoices.h"
 #include "mpris/MprisService.h"
 #include "mpris/MprisValues.h"
+#include "platform/sources/LocalPath.h"
+#include "platform/system/MainThreadQueue.h"
 #include "window/TForm2.h"
 #include "window/controls/TComboTrackBar.h"
 
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 MediaControls::MediaControls(TForm2 &form)
     : m_form(form)
@@ -42,8 +45,22 @@ MediaControls::~MediaControls() = default;
 
 void MediaControls::tagsKnown(const quorin::mpris::TrackTags &tags)
 {
-    m_tags = tags;
+    // A local file a bus peer named plays, but its tags are not the peer's to read: its title is
+    // its file name, which the peer gave.
+    if (hidesTags()) {
+        if (m_tags == quorin::mpris::TrackTags {})
+            return;
+        m_tags = {};
+    } else {
+        m_tags = tags;
+    }
     m_service->announceChanges();
+}
+
+bool MediaControls::hidesTags() const
+{
+    return m_form.filenameOrigin == quorin::SourceOrigin::Outside && m_form.filename == m_busSource
+        && !quorin::localFileOf(m_busSource).isEmpty();
 }
 
 bool MediaControls::repeats() const
@@ -218,15 +235,31 @@ QString MediaControls::openUri(const QString &uri)
     if (quorin::isSourceTooLong(uri))
         return QStringLiteral("the URI is longer than %1 MiB, the longest a source may be").arg(quorin::maxSourceBytes / 1024 / 1024);
     QString error;
-    m_form.guarded([this, &uri, &error] {
-        const QString source = quorin::mpris::sourceFromUri(uri, error);
-        if (source.isEmpty())
-            return;
-        // Opened as a source handed over by a second start is.
+    const QString source = quorin::mpris::sourceFromUri(uri, error);
+    if (source.isEmpty())
+        return error;
+    // Answered at once, opened a moment later: of a burst of calls only the last one opens, and
+    // the window opens it once, between its other events.
+    const bool queued = !m_pendingUriSource.isEmpty();
+    m_pendingUriSource = source;
+    if (!queued)
+        quorin::forceQueueStep(this, [this] { openPendingUri(); });
+    return {};
+}
+
+void MediaControls::openPendingUri()
+{
+    const QString source = std::exchange(m_pendingUriSource, {});
+    if (source.isEmpty())
+        return;
+    m_form.guarded([this, &source] {
+        // Opened as a source from outside: any peer on the session bus may call this.
+        m_busSource = source;
         m_form.filename = source;
-        m_form.PlayFilename();
+        m_form.PlayFilename(quorin::SourceOrigin::Outside);
+        if (hidesTags())
+            tagsKnown({});
     });
-    return error;
 }
 
 void MediaControls::raise()

@@ -59,8 +59,14 @@ public:
 private:
     void playNow();
     void seekTo(qint64 targetMs);
+    void openPendingUri();
+    // What plays is a local file that a bus peer named.
+    bool hidesTags() const;
 
     TForm2 &m_form;
     quorin::mpris::TrackTags m_tags; // of what plays now
+    // The source of the latest OpenUri, until the window opens it; the source a bus peer opened last.
+    QString m_pendingUriSource;
+    QString m_busSource;
     std::unique_ptr<quorin::MprisService> m_service;
 };

@@ -85,6 +85,7 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
     m_player = m_videoOutput->makePlayer(*this);
     if (!m_player)
         return false;
+    m_sourceGuard->attach(m_player.get());
     Q_EMIT enginePlayerCreated();
     return true;
 }

@@ -142,7 +142,7 @@ QString PlayerHandOn::firstPlayableSubItem(bool *refused)
             continue;
         const QString candidate = QString::fromUtf8(text);
         libvlc_free(text);
-        if (quorin::sourceRefusal(candidate, quorin::SourceOrigin::Outside).isEmpty())
+        if (quorin::PlayerSourceGuard::refusal(candidate, quorin::SourceOrigin::Outside).isEmpty())
             mrl = candidate;
         else
             *refused = true;

@@ -128,6 +128,13 @@ std::string EngineDoor::schemeForLog(std::string_view scheme)
     return shown.empty() ? std::string(" nameless") : " " + shown + "://";
 }
 
+void EngineDoor::refuseForProcess(const std::string &what)
+{
+    const std::lock_guard lock(held().mutex);
+    ++held().refusals;
+    held().lastRefused = what;
+}
+
 unsigned long long EngineDoor::refusals()
 {
     return held().refusals.load();

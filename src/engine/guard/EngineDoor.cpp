@@ -1,7 +1,9 @@
 // The door itself: the engine's module loader, as every caller in the process reaches it.
 #include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerDoor.h"
 #include "engine/guard/TagReaderGuard.h"
 
+#include <optional>
 #include <string_view>
 
 #include <dlfcn.h>
@@ -22,5 +24,9 @@ extern "C" __attribute__((visibility("default"))) void *module_need(
         return nullptr;
     // The engine's tag readers are loaded with no name; TagLib's opens the source itself.
     const quorin::TagReaderLoad reading(capability && std::string_view(capability) == "meta reader");
+    // What an access opens itself is counted for the player it opens for (FileAccessGuard.cpp).
+    std::optional<quorin::PlayerDoor::Opening> opening;
+    if (capability && std::string_view(capability) == "access")
+        opening.emplace(object);
     return load(object, capability, name, strict);
 }

@@ -49,6 +49,8 @@ public:
     // ("fd", "udp").
     static unsigned long long refusals();
     static std::string lastRefused();
+    // Counts a refusal of `what` for the process (an opening that belongs to no player).
+    static void refuseForProcess(const std::string &what);
     // " fd://" as a message shows a scheme: at most 32 characters, anything unusual as "?".
     static std::string schemeForLog(std::string_view scheme);
     // Whether the engine's own openings reach the door in this process: proven once, at the first

@@ -1,5 +1,7 @@
 #include "engine/guard/PlayerDoor.h"
 
+#include "engine/guard/EngineDoor.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -43,6 +45,9 @@ Registry &registry()
     static Registry *const instance = new Registry; // engine threads may ask at exit
     return *instance;
 }
+
+// The player whose access the engine opens on this thread, while it opens it.
+thread_local std::shared_ptr<PlayerDoor::Record> openingFor;
 
 } // namespace
 
@@ -114,6 +119,36 @@ bool PlayerDoor::admits(Record &record, const std::string &scheme)
     record.lastRefused = scheme;
     ++record.refusals;
     return false;
+}
+
+void PlayerDoor::refuseOnThisThread(const std::string &what)
+{
+    if (!openingFor) {
+        EngineDoor::refuseForProcess(what);
+        return;
+    }
+    const std::lock_guard lock(openingFor->mutex);
+    openingFor->lastRefused = what;
+    ++openingFor->refusals;
+}
+
+PlayerDoor::Opening::Opening(const void *engineObject)
+    : m_previous(std::move(openingFor))
+{
+    openingFor = recordOf(engineObject);
+}
+
+PlayerDoor::Opening::~Opening()
+{
+    openingFor = std::move(m_previous);
+}
+
+std::string PlayerDoor::Opening::sourceKind()
+{
+    if (!openingFor)
+        return {};
+    const std::lock_guard lock(openingFor->mutex);
+    return openingFor->kind;
 }
 
 } // namespace quorin

@@ -36,6 +36,24 @@ public:
     static std::shared_ptr<Record> recordOf(const void *engineObject);
     // Whether the record admits a kind other than http(s); counts a refusal if not.
     static bool admits(Record &record, const std::string &scheme);
+    // Counts a refusal of `what` ("fd", "device") for the player of the opening on this thread, or
+    // for the process when that belongs to no player (or the engine did not pass the door).
+    static void refuseOnThisThread(const std::string &what);
+    // The opening (of an access) that the engine does on this thread for `engineObject`, for as
+    // long as this lives: what that access opens itself is counted for its player.
+    class Opening final
+    {
+    public:
+        explicit Opening(const void *engineObject);
+        ~Opening();
+        Opening(const Opening &) = delete;
+        Opening &operator=(const Opening &) = delete;
+        // The kind of the source of the player the opening on this thread is for; empty for none.
+        static std::string sourceKind();
+
+    private:
+        std::shared_ptr<Record> m_previous;
+    };
 
 private:
     const void *m_player;

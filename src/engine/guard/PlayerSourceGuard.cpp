@@ -101,6 +101,9 @@ void PlayerSourceGuard::endWatch()
 
 QString PlayerSourceGuard::doorRefusalText(const std::string &scheme)
 {
+    // What the engine's file access found it was given (FileAccessGuard.cpp).
+    if (scheme == "device")
+        return QCoreApplication::translate("EngineDoor", "the source led to a device, a FIFO or a socket, which no source may open");
     //: %1 is a space and the scheme the address led to (" udp://"), or " nameless"
     return QCoreApplication::translate("EngineDoor", "the address led to a%1 address, which only you may open")
         .arg(QString::fromStdString(quorin::EngineDoor::schemeForLog(scheme)));

@@ -1,9 +1,14 @@
+#include "engine/FmxPasLibVlcPlayer.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerSourceGuard.h"
+#include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -131,6 +136,63 @@ private Q_SLOTS:
         if (name.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 && name.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
             && capability.startsWith(QLatin1String("access")))
             QVERIFY(!quorin::EngineDoor::admits(capability.toStdString(), name.toStdString()));
+    }
+
+    // On an engine whose core binds its own calls (simulated by an rtld-audit library), the proof
+    // at the first start finds the door not reached, says so once, and only local files that a
+    // person opened are given to the engine: a local film plays; an address, a shortcut's file, a
+    // playlist and a saved stream list are refused with the reason, and the address is never asked.
+    void anEngineThatBindsItsOwnCallsIsGivenOnlyLocalFiles()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_AUDIT"), QStringLiteral(QUORIN_BOUND_CORE_AUDIT));
+        environment.insert(QStringLiteral("QUORIN_TEST_UNDER_BOUND_CORE"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("underABoundCore")});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray out = child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, (out + err).constData());
+        QVERIFY2(out.contains("PASS   : TestEngineWrappers::underABoundCore()"), out.constData());
+        QCOMPARE(err.count("this engine's core opens what a source leads it to without passing quorin's guard"), 1);
+    }
+
+    // Run by the test above, in a process of its own under the simulated engine.
+    void underABoundCore()
+    {
+        if (qEnvironmentVariableIsEmpty("QUORIN_TEST_UNDER_BOUND_CORE"))
+            QSKIP("run under a simulated engine by anEngineThatBindsItsOwnCallsIsGivenOnlyLocalFiles");
+        QVERIFY(!quorin::EngineDoor::isInPlace());
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/zero.mp4"), "file:///dev/zero");
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("film.mp4"));
+        QFile saved(list);
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write("#EXTM3U\n/dev/zero\n") > 0);
+        saved.close();
+        const QString video = quorin::test::fixture(QStringLiteral("video.mp4"));
+        const QString unguarded = QStringLiteral(
+            "this engine opens what a source leads it to without quorin's guard, so only local files you open are played");
+        using quorin::SourceOrigin;
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(server.url(QStringLiteral("/zero.mp4")), SourceOrigin::Person), unguarded);
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(video, SourceOrigin::Outside), unguarded);
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(list, SourceOrigin::Person), unguarded);
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(QUrl::fromLocalFile(video).toString(), SourceOrigin::Person), QString());
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *player = new TFmxPasLibVlcPlayer(&window);
+        layout->addWidget(player);
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        player->Play(video);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        player->Play(server.url(QStringLiteral("/zero.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlay(), quorin::test::engineWaitMs);
+        QCOMPARE(server.requestCount(), 0);
+        QVERIFY(!quorin::test::processHolds(QStringLiteral("/dev/zero")));
     }
 
     void pathWithUnicodeAndBlanks()

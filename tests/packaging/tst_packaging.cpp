@@ -1,6 +1,7 @@
 // The installed program as a desktop sees it: the files `cmake --install` puts in place, their
 // validity for the desktop's own tools, the Debian package, and a file opened through the
 // installed desktop entry while the player runs.
+#include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "XWindowProbe.h"
 
@@ -14,7 +15,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using quorin::test::XWindowProbe;
 
@@ -83,6 +87,20 @@ QString desktopValue(const QString &path, const QString &key)
     return {};
 }
 
+// What the descriptors of process `pid` lead to ("/dev/zero", "socket:[123]"), by number.
+QMap<int, QString> descriptorsOf(qint64 pid)
+{
+    QMap<int, QString> held;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System)) {
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), target, sizeof target);
+        if (length > 0)
+            held.insert(name.toInt(), QString::fromLocal8Bit(target, length));
+    }
+    return held;
+}
+
 } // namespace
 
 class TestPackaging final : public QObject
@@ -112,7 +130,7 @@ private:
 
     // Runs the entry's Exec line the way a launcher does: the program looked up on PATH, a field
     // code replaced by the file as one argument, or dropped when there is none.
-    QProcess *launch(const QString &file)
+    QProcess *launch(const QString &file, const QProcessEnvironment &extra = {})
     {
         const QStringList exec
             = desktopValue(staged(desktopEntry), QStringLiteral("Exec")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -127,7 +145,9 @@ private:
                 arguments << word;
             }
         }
-        const QProcessEnvironment environment = installedSession();
+        QProcessEnvironment environment = installedSession();
+        for (const QString &key : extra.keys())
+            environment.insert(key, extra.value(key));
         const QString program = QStandardPaths::findExecutable(
             exec.first(), environment.value(QStringLiteral("PATH")).split(QLatin1Char(':')));
         if (program.isEmpty())
@@ -289,6 +309,86 @@ private Q_SLOTS:
         QCOMPARE(second->exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("opened from a launcher.mp4"), 5000);
         QCOMPARE(running->state(), QProcess::Running);
+    }
+
+    // The installed window, handed an address that redirects to /dev/zero or to a socket of the
+    // window's own (fd://N), opens neither, at no moment of the attempt, and says why on standard
+    // error; it ends on SIGTERM. On an engine whose core binds its own calls (simulated with an
+    // rtld-audit library) the same, for the reason that the engine is not guarded, while a local
+    // film opened from the launcher plays.
+    void theInstalledWindowOpensNothingWhereAnAddressLeads_data()
+    {
+        QTest::addColumn<bool>("boundCore");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        const QString led = QStringLiteral("the address led to a %1:// address, which only you may open");
+        const QString unguarded = QStringLiteral(
+            "this engine opens what a source leads it to without quorin's guard, so only local files you open are played");
+        QTest::newRow("302 to file:///dev/zero") << false << "file:///dev/zero" << led.arg(QStringLiteral("file"));
+        QTest::newRow("302 to fd:// of a socket") << false << "fd" << led.arg(QStringLiteral("fd"));
+        QTest::newRow("bound core, 302 to file:///dev/zero") << true << "file:///dev/zero" << unguarded;
+        QTest::newRow("bound core, 302 to fd:// of a socket") << true << "fd" << unguarded;
+    }
+
+    void theInstalledWindowOpensNothingWhereAnAddressLeads()
+    {
+        QFETCH(bool, boundCore);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QVERIFY2(m_x.isConnected(), "needs an X server (DISPLAY)");
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ALSA_CONFIG_PATH"), qEnvironmentVariable("ALSA_CONFIG_PATH"));
+        if (boundCore)
+            extra.insert(QStringLiteral("LD_AUDIT"), QStringLiteral(QUORIN_BOUND_CORE_AUDIT));
+        QTemporaryDir media;
+        const QString film = media.filePath(QStringLiteral("film.mp4"));
+        QVERIFY(QFile::copy(quorin::test::fixture(QStringLiteral("video.mp4")), film));
+        QProcess *running = launch(film, extra);
+        QVERIFY(running);
+        XWindowProbe::Window window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = m_x.mainWindowOf(running->processId())).id != 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("film.mp4"), 10000);
+        const qint64 pid = running->processId();
+
+        // A socket the window holds (its X connection among them), named by its number.
+        QString socket;
+        if (target == QLatin1String("fd")) {
+            const QMap<int, QString> held = descriptorsOf(pid);
+            for (auto it = held.cbegin(); it != held.cend() && socket.isEmpty(); ++it) {
+                if (it.value().startsWith(QLatin1String("socket:"))) {
+                    socket = it.value();
+                    target = QStringLiteral("fd://%1").arg(it.key());
+                }
+            }
+            QVERIFY(!socket.isEmpty());
+        }
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/elsewhere.mp4"), target.toUtf8());
+        const QString address = server.url(QStringLiteral("/elsewhere.mp4"));
+        QProcess *second = launch(address, extra);
+        QVERIFY(second && second->waitForFinished(10000));
+
+        QByteArray err;
+        const QByteArray said = "quorin: " + address.toUtf8() + " is not opened: " + reason.toUtf8();
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(said) && clock.elapsed() < 20000) {
+            const QMap<int, QString> held = descriptorsOf(pid);
+            QVERIFY2(!held.values().contains(QStringLiteral("/dev/zero")), "the window held /dev/zero");
+            if (!socket.isEmpty())
+                QVERIFY2(held.values().count(socket) == 1, "the window held its socket twice");
+            running->waitForReadyRead(5);
+            err += running->readAllStandardError();
+        }
+        QVERIFY2(err.contains(said), err.constData());
+        if (boundCore)
+            QVERIFY(err.contains("this engine's core opens what a source leads it to without passing quorin's guard"));
+        QCOMPARE(server.requestCount(), boundCore ? 0 : 1);
+        // Refused before the engine was asked, the film plays on as the window's source.
+        if (boundCore)
+            QCOMPARE(m_x.title(window.id), QStringLiteral("film.mp4"));
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
     }
 };
 

@@ -17,6 +17,7 @@ namespace {
 // A scheme that no module of the engine reads: opening it makes the engine's core ask its loader
 // for an access demuxer and an access of that name, which the door refuses.
 constexpr const char *probeScheme = "quorin-door-probe";
+constexpr const char *probeLocation = "quorin-door-probe://";
 // The engine gives up on such a location within milliseconds (about 5 ms here, 50 under the
 // sanitizers); the wait is bounded far above that.
 constexpr auto probeTimeout = std::chrono::seconds(10);
@@ -55,8 +56,7 @@ bool proveDoorReached()
         libvlc_event_manager_t *events = libvlc_media_player_event_manager(player);
         for (const libvlc_event_type_t type : {libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerEndReached})
             libvlc_event_attach(events, type, probeEnded, &end);
-        const std::string location = std::string(probeScheme) + "://";
-        if (libvlc_media_t *media = libvlc_media_new_location(engine, location.c_str())) {
+        if (libvlc_media_t *media = libvlc_media_new_location(engine, probeLocation)) {
             libvlc_media_player_set_media(player, media);
             libvlc_media_release(media);
             if (libvlc_media_player_play(player) == 0) {

@@ -42,23 +42,28 @@ bool isPlaylist(const QString &file)
 }
 
 // Where the engine's own openings pass no guard, only what a person opened from this machine.
-QString unguardedRefusal(const QString &mrl, SourceOrigin origin)
+QString refusalWhereUnguarded(const QString &mrl, SourceOrigin origin)
 {
     if (quorin::EngineDoor::isInPlace())
         return {};
     const QString file = TPasLibVlcMedia::opensAsPath(mrl) ? mrl : quorin::localFileOf(mrl);
     if (origin == SourceOrigin::Person && !file.isEmpty() && QFileInfo(file).isFile() && !isPlaylist(file))
         return {};
-    return QCoreApplication::translate("EngineDoor",
-        "this engine opens what a source leads it to without quorin's guard, so only local files you open are played");
+    return PlayerSourceGuard::unguardedRefusal();
 }
 
 } // namespace
 
+QString PlayerSourceGuard::unguardedRefusal()
+{
+    return QCoreApplication::translate("EngineDoor",
+        "this engine opens what a source leads it to without quorin's guard, so only local files you open are played");
+}
+
 QString PlayerSourceGuard::refusal(const QString &mrl, SourceOrigin origin)
 {
     const QString refused = quorin::sourceRefusal(mrl, origin);
-    return refused.isEmpty() ? unguardedRefusal(mrl, origin) : refused;
+    return refused.isEmpty() ? refusalWhereUnguarded(mrl, origin) : refused;
 }
 
 bool PlayerSourceGuard::mayOpen(const QString &mrl, SourceOrigin origin)

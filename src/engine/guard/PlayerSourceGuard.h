@@ -32,6 +32,8 @@ public:
     // engine's own openings do not reach the door (EngineDoor::isInPlace), anything but a local
     // file that a person opened: an address, a shortcut's or a playlist's, a playlist itself.
     static QString refusal(const QString &mrl, SourceOrigin origin);
+    // Why a source is refused where the engine's own openings do not reach the door.
+    static QString unguardedRefusal();
     // False, with the reason said on standard error, for a source that must not be opened.
     static bool mayOpen(const QString &mrl, SourceOrigin origin);
     // Why the door's refusal of `scheme` kept a source from where it led, as a person reads it.

@@ -3,10 +3,13 @@
 #include "window/mediacontrols/MediaControls.h"
 
 #include "engine/SpeedChoices.h"
+#include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerSourceGuard.h"
 #include "mpris/MprisService.h"
 #include "mpris/MprisValues.h"
 #include "window/TForm2.h"
 #include "window/controls/TComboTrackBar.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -222,6 +225,14 @@ QString MediaControls::openUri(const QString &uri)
         const QString source = quorin::mpris::sourceFromUri(uri, error);
         if (source.isEmpty())
             return;
+        // Any process on the bus may ask: where the engine's openings pass no guard, none is opened.
+        if (!quorin::EngineDoor::isInPlace()) {
+            error = quorin::PlayerSourceGuard::unguardedRefusal();
+            qWarning("quorin: %s, asked over the session bus, is not opened: %s",
+                qUtf8Printable(quorin::sourceForLog(source)), qUtf8Printable(error));
+            m_form.Notice1->showNotice(QCoreApplication::translate("TForm2", "Not opened: %1.").arg(error));
+            return;
+        }
         // Opened as a source handed over by a second start is.
         m_form.filename = source;
         m_form.PlayFilename();

@@ -4,6 +4,7 @@
 #include "engine/guard/EngineDoor.h"
 #include "engine/guard/PlayerSourceGuard.h"
 #include "LoopbackHttpServer.h"
+#include "TagBuilder.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -193,6 +194,21 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlay(), quorin::test::engineWaitMs);
         QCOMPARE(server.requestCount(), 0);
         QVERIFY(!quorin::test::processHolds(QStringLiteral("/dev/zero")));
+
+        // The engine's tag reader is known by itself: a song whose tag nests without end plays
+        // with its tags unread, rather than taking the stack with it.
+        QFile sound(quorin::test::fixture(QStringLiteral("tags-none.mp3")));
+        QVERIFY(sound.open(QIODevice::ReadOnly));
+        const quorin::test::Id3v2 v4(4);
+        const QString deep = dir.filePath(QStringLiteral("deep.mp3"));
+        QFile song(deep);
+        const QByteArray bytes = v4.tag(v4.nested(20000, v4.title("Deep"))) + sound.readAll();
+        QVERIFY(song.open(QIODevice::WriteOnly) && song.write(bytes) == bytes.size());
+        song.close();
+        const unsigned long long tagRefusals = quorin::EngineDoor::tagRefusals();
+        player->Play(deep);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
+        QVERIFY(quorin::EngineDoor::tagRefusals() > tagRefusals);
     }
 
     void pathWithUnicodeAndBlanks()

@@ -42,7 +42,9 @@ public:
     // Whether the engine's tag reader, loading on this thread, must not open `mrl`: a local file
     // whose ID3v2 tag nests too deep for TagLib (quorin::tagsNestTooDeep), or any other source.
     // Says so on standard error, once a file.
-    static bool refusesTagReading(std::string_view mrl);
+    // `byTagReader`: the engine's TagLib reader itself asks (known also where the loader is not
+    // reached).
+    static bool refusesTagReading(std::string_view mrl, bool byTagReader = false);
     // Counts the tag readings refused so far.
     static unsigned long long tagRefusals();
     // Counts the loads refused so far that belong to no PlayerDoor's player; the latest one's kind

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <cstdio>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -24,6 +25,17 @@ struct TagRefusals {
     std::string lastFile;
     std::atomic<unsigned long long> count {0};
 };
+
+// Whether the caller is the engine's TagLib reader, which opens the source anew to read its tags.
+// Known by its library, it is known also where the engine's core does not reach the door.
+bool calledByTagReader(void *returnAddress)
+{
+    Dl_info caller = {};
+    if (::dladdr(returnAddress, &caller) == 0 || !caller.dli_fname)
+        return false;
+    const char *name = std::strrchr(caller.dli_fname, '/');
+    return std::strcmp(name ? name + 1 : caller.dli_fname, "libtaglib_plugin.so") == 0;
+}
 
 TagRefusals &tagRefusalsSoFar()
 {
@@ -44,9 +56,9 @@ TagReaderLoad::~TagReaderLoad()
     loadingTagReader -= m_counts;
 }
 
-bool EngineDoor::refusesTagReading(std::string_view mrl)
+bool EngineDoor::refusesTagReading(std::string_view mrl, bool byTagReader)
 {
-    if (loadingTagReader == 0)
+    if (loadingTagReader == 0 && !byTagReader)
         return false;
     // Only a local file can be looked into first; the engine's TagLib reader has the same
     // recursion over any stream, so it reads no other.
@@ -73,13 +85,14 @@ unsigned long long EngineDoor::tagRefusals()
 } // namespace quorin
 
 // How the engine's TagLib reader opens the source it reads: the plugin calls this function of the
-// engine's core itself, so the executable's definition comes first. While a tag reader loads, a
-// file whose tag TagLib would recurse into without bound is not opened, and the reader gives up.
+// engine's core itself, so the executable's definition comes first, however the core binds its
+// own calls. While a tag reader loads, or when the TagLib reader asks, a file whose tag TagLib
+// would recurse into without bound is not opened, and the reader gives up.
 extern "C" __attribute__((visibility("default"))) void *vlc_access_NewMRL(void *parent, const char *mrl)
 {
     using Open = void *(*)(void *, const char *);
     static const auto open = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "vlc_access_NewMRL"));
-    if (!open || (mrl && quorin::EngineDoor::refusesTagReading(mrl)))
+    if (!open || (mrl && quorin::EngineDoor::refusesTagReading(mrl, quorin::calledByTagReader(__builtin_return_address(0)))))
         return nullptr;
     return open(parent, mrl);
 }

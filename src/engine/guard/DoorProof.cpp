@@ -1,4 +1,5 @@
-// The proof, at the first engine start, that the engine's own openings reach the door.
+// The proof, before the first source is given to the engine, that the engine's own openings reach
+// the door.
 #include "engine/guard/EngineDoor.h"
 #include "engine/guard/PlayerDoor.h"
 #include "platform/system/StartTimeline.h"
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 
 namespace quorin {
@@ -18,8 +20,8 @@ namespace {
 // for an access demuxer and an access of that name, which the door refuses.
 constexpr const char *probeScheme = "quorin-door-probe";
 constexpr const char *probeLocation = "quorin-door-probe://";
-// The engine gives up on such a location within milliseconds (about 5 ms here, 50 under the
-// sanitizers); the wait is bounded far above that.
+// The engine gives up on such a location within a millisecond or two (6 under the sanitizers); the
+// wait is bounded far above that.
 constexpr auto probeTimeout = std::chrono::seconds(10);
 
 struct ProbeEnd {

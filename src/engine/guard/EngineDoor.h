@@ -57,9 +57,11 @@ public:
     static std::string schemeForLog(std::string_view scheme);
     // Whether the engine's own openings reach the door in this process: proven once, at the first
     // call, by asking a small engine of its own to open a location that no module reads and
-    // counting the door's refusal of it for that engine's player (about 5 ms). An engine whose
-    // core binds its own calls (-Bsymbolic-functions, protected visibility, LTO) never reaches it;
-    // then the door guards nothing, which is said once on standard error.
+    // counting the door's refusal of it for that engine's player (about 1 ms; 6 under the
+    // sanitizers). An engine whose core binds its own calls (-Bsymbolic-functions, protected
+    // visibility, LTO) never reaches it; then neither the access policy nor the answer for the
+    // engine's cache folder holds, which is said once on standard error (what the file access
+    // opens and the tag reader's guard are judged regardless).
     static bool isInPlace();
 };
 

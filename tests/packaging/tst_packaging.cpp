@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -385,8 +386,29 @@ private Q_SLOTS:
             QVERIFY(err.contains("this engine's core opens what a source leads it to without passing quorin's guard"));
         QCOMPARE(server.requestCount(), boundCore ? 0 : 1);
         // Refused before the engine was asked, the film plays on as the window's source.
-        if (boundCore)
+        if (boundCore) {
             QCOMPARE(m_x.title(window.id), QStringLiteral("film.mp4"));
+            // Any process on the session bus may ask to open a source: there, none is opened.
+            const QString other = media.filePath(QStringLiteral("asked over the bus.mp4"));
+            QVERIFY(QFile::copy(film, other));
+            const QString service = QStringLiteral("org.mpris.MediaPlayer2.quorin");
+            QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("dbus-send"),
+                                         {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                             QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                             QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                                             QStringLiteral("string:") + service})
+                                         .output.contains(QStringLiteral("uint32 %1").arg(pid)),
+                10000);
+            const Run asked = run(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + service,
+                    QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Player.OpenUri"),
+                    QStringLiteral("string:") + QUrl::fromLocalFile(other).toString()});
+            QVERIFY2(asked.exitCode != 0, qPrintable(asked.output));
+            QVERIFY2(asked.output.contains(reason), qPrintable(asked.output));
+            const QByteArray saidOverBus = "asked over the session bus, is not opened: " + reason.toUtf8();
+            QTRY_VERIFY_WITH_TIMEOUT((err += running->readAllStandardError()).contains(saidOverBus), 10000);
+            QCOMPARE(m_x.title(window.id), QStringLiteral("film.mp4"));
+        }
         ::kill(pid_t(pid), SIGTERM);
         QVERIFY(running->waitForFinished(10000));
     }

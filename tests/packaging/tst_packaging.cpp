@@ -412,6 +412,44 @@ private Q_SLOTS:
         ::kill(pid_t(pid), SIGTERM);
         QVERIFY(running->waitForFinished(10000));
     }
+
+    // A saved HLS list whose segments are addresses that redirect to /dev/urandom: the installed
+    // window holds it at no moment, says why, and ends on SIGTERM. (Under the sanitizers the
+    // engine's adaptive reader frees a failed segment with the wrong call, so this is tried here.)
+    void theInstalledWindowOpensNoDeviceASavedListsSegmentLeadsTo()
+    {
+        QVERIFY2(m_x.isConnected(), "needs an X server (DISPLAY)");
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/segment.ts"), "file:///dev/urandom");
+        QTemporaryDir media;
+        const QString list = media.filePath(QStringLiteral("saved.m3u8"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray entry = "#EXTINF:2.0,\n" + server.url(QStringLiteral("/segment.ts")).toUtf8() + "\n";
+        file.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n" + entry + entry
+            + "#EXT-X-ENDLIST\n");
+        file.close();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ALSA_CONFIG_PATH"), qEnvironmentVariable("ALSA_CONFIG_PATH"));
+        QProcess *running = launch(list, extra);
+        QVERIFY(running);
+        QTRY_VERIFY_WITH_TIMEOUT(running->processId() > 0, 5000);
+        const qint64 pid = running->processId();
+        const QByteArray said = "quorin: " + list.toUtf8()
+            + " is not opened: the source led to a device, a FIFO or a socket, which no source may open";
+        QByteArray err;
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(said) && clock.elapsed() < 20000) {
+            QVERIFY2(!descriptorsOf(pid).values().contains(QStringLiteral("/dev/urandom")), "the window held /dev/urandom");
+            running->waitForReadyRead(5);
+            err += running->readAllStandardError();
+        }
+        QVERIFY2(err.contains(said), err.constData());
+        QVERIFY(server.requestCount(QStringLiteral("/segment.ts")) >= 1);
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPackaging)

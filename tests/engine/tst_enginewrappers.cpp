@@ -2,6 +2,7 @@
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerDoor.h"
 #include "engine/guard/PlayerSourceGuard.h"
 #include "LoopbackHttpServer.h"
 #include "TagBuilder.h"
@@ -15,6 +16,16 @@
 #include <vector>
 
 namespace {
+
+// An engine object as the door reads it: its head, then its parent (measured on libvlc 3).
+struct FakeObject {
+    const char *kind = "";
+    char *header = nullptr;
+    int flags = 0;
+    bool forced = false;
+    void *instance = nullptr;
+    const FakeObject *parent = nullptr;
+};
 
 QString mediaMrl(const TPasLibVlcMedia &media)
 {
@@ -209,6 +220,55 @@ private Q_SLOTS:
         player->Play(deep);
         QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
         QVERIFY(quorin::EngineDoor::tagRefusals() > tagRefusals);
+    }
+
+    // What an opening may load is judged by the player its objects lead up to: that player's
+    // source's kind (and a subtitle file's, once added), counted for that player alone; an opening
+    // of no player is judged by what the process holds.
+    void eachOpeningIsJudgedByItsPlayersSource_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("subtitle");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("a local film's segment") << "/films/a.m3u8" << false << "file" << true;
+        QTest::newRow("a local film's udp segment") << "/films/a.m3u8" << false << "udp" << false;
+        QTest::newRow("an http film's redirect to a file") << "http://127.0.0.1:9/a.mp4" << false << "file" << false;
+        QTest::newRow("an http film's subtitle file") << "http://127.0.0.1:9/a.mp4" << true << "file" << true;
+        QTest::newRow("an http film's redirect to fd") << "http://127.0.0.1:9/a.mp4" << true << "FD" << false;
+        QTest::newRow("a person's udp source") << "udp://@:1234" << false << "udp" << true;
+        QTest::newRow("https, whatever the source") << "udp://@:1234" << false << "https" << true;
+    }
+
+    void eachOpeningIsJudgedByItsPlayersSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, subtitle);
+        QFETCH(QString, name);
+        QFETCH(bool, admitted);
+        FakeObject player {"generic"};
+        FakeObject other {"generic"};
+        const FakeObject input {"input", nullptr, 0, false, nullptr, &player};
+        const FakeObject demux {"demux", nullptr, 0, false, nullptr, &input};
+        const FakeObject segment {"stream", nullptr, 0, false, nullptr, &demux};
+        quorin::PlayerDoor door(&player);
+        quorin::PlayerDoor otherDoor(&other);
+        door.admitSource(TPasLibVlcMedia::doorKind(source));
+        otherDoor.admitSource("file");
+        if (subtitle)
+            door.admitSubtitleFile();
+        const unsigned long long processRefusals = quorin::EngineDoor::refusals();
+        QCOMPARE(quorin::EngineDoor::admits("access", name.toStdString(), &segment), admitted);
+        const bool refused = !admitted;
+        QCOMPARE(door.refusals(), refused ? 1ULL : 0ULL);
+        if (refused)
+            QCOMPARE(QString::fromStdString(door.lastRefused()), name.toLower());
+        QCOMPARE(otherDoor.refusals(), 0ULL);
+        QCOMPARE(quorin::EngineDoor::refusals(), processRefusals);
+        // An opening that leads to no player is the process's: it holds no file here.
+        const FakeObject orphan {"stream", nullptr, 0, false, nullptr, nullptr};
+        QVERIFY(!quorin::EngineDoor::admits("access", "file", &orphan));
+        QCOMPARE(quorin::EngineDoor::refusals(), processRefusals + 1);
     }
 
     void pathWithUnicodeAndBlanks()

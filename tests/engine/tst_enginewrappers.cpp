@@ -135,6 +135,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, admitted);
         QVERIFY(quorin::EngineDoor::isInPlace());
+        QVERIFY(quorin::EngineDoor::answersEngineFolders());
         TPasLibVlc vlc;
         {
             std::vector<std::unique_ptr<const TPasLibVlcMedia>> media;
@@ -168,6 +169,7 @@ private Q_SLOTS:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, (out + err).constData());
         QVERIFY2(out.contains("PASS   : TestEngineWrappers::underABoundCore()"), out.constData());
         QCOMPARE(err.count("this engine's core opens what a source leads it to without passing quorin's guard"), 1);
+        QCOMPARE(err.count("this engine's core chooses its cache folder without asking quorin"), 1);
     }
 
     // Run by the test above, in a process of its own under the simulated engine.
@@ -176,6 +178,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("QUORIN_TEST_UNDER_BOUND_CORE"))
             QSKIP("run under a simulated engine by anEngineThatBindsItsOwnCallsIsGivenOnlyLocalFiles");
         QVERIFY(!quorin::EngineDoor::isInPlace());
+        QVERIFY(!quorin::EngineDoor::answersEngineFolders());
         quorin::test::LoopbackHttpServer server;
         server.redirect(QStringLiteral("/zero.mp4"), "file:///dev/zero");
         QTemporaryDir dir;

@@ -6,6 +6,13 @@
 
 #include <vlc/vlc.h>
 
+#include <cstring>
+#include <utility>
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -76,13 +83,94 @@ bool proveDoorReached()
     return reached;
 }
 
+#if defined(__x86_64__)
+constexpr unsigned callSlot = R_X86_64_JUMP_SLOT;
+constexpr unsigned dataSlot = R_X86_64_GLOB_DAT;
+#elif defined(__aarch64__)
+constexpr unsigned callSlot = R_AARCH64_JUMP_SLOT;
+constexpr unsigned dataSlot = R_AARCH64_GLOB_DAT;
+#endif
+
+// The engine core's slots for a function of its own, as its loader filled them.
+struct CoreSlots {
+    const char *function;
+    const void *ours;
+    int found = 0;
+    int ourSlots = 0;
+};
+
+int lookIntoCore(dl_phdr_info *info, size_t, void *data)
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+    auto *search = static_cast<CoreSlots *>(data);
+    if (!info->dlpi_name || !std::strstr(info->dlpi_name, "/libvlccore.so"))
+        return 0;
+    const ElfW(Dyn) *dynamic = nullptr;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        if (info->dlpi_phdr[i].p_type == PT_DYNAMIC)
+            dynamic = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+    }
+    // The loader has made the table's addresses absolute; a file's own offsets are taken from the base.
+    const auto at = [info](ElfW(Addr) address) { return address < info->dlpi_addr ? address + info->dlpi_addr : address; };
+    ElfW(Addr) symbols = 0, names = 0, calls = 0, callsSize = 0, data_ = 0, dataSize = 0;
+    for (const ElfW(Dyn) *entry = dynamic; entry && entry->d_tag != DT_NULL; ++entry) {
+        switch (entry->d_tag) {
+        case DT_SYMTAB: symbols = at(entry->d_un.d_ptr); break;
+        case DT_STRTAB: names = at(entry->d_un.d_ptr); break;
+        case DT_JMPREL: calls = at(entry->d_un.d_ptr); break;
+        case DT_PLTRELSZ: callsSize = entry->d_un.d_val; break;
+        case DT_RELA: data_ = at(entry->d_un.d_ptr); break;
+        case DT_RELASZ: dataSize = entry->d_un.d_val; break;
+        default: break;
+        }
+    }
+    if (!symbols || !names)
+        return 1;
+    for (const auto &[table, size] : {std::pair {calls, callsSize}, std::pair {data_, dataSize}}) {
+        const auto *relocation = reinterpret_cast<const ElfW(Rela) *>(table);
+        for (size_t i = 0; table && i < size / sizeof(ElfW(Rela)); ++i) {
+            const auto type = unsigned(ELF64_R_TYPE(relocation[i].r_info));
+            const auto &symbol = reinterpret_cast<const ElfW(Sym) *>(symbols)[ELF64_R_SYM(relocation[i].r_info)];
+            if ((type != callSlot && type != dataSlot)
+                || std::strcmp(reinterpret_cast<const char *>(names) + symbol.st_name, search->function) != 0)
+                continue;
+            ++search->found;
+            if (*reinterpret_cast<void *const *>(info->dlpi_addr + relocation[i].r_offset) == search->ours)
+                ++search->ourSlots;
+        }
+    }
+    return 1;
+#else
+    (void)info;
+    (void)data;
+    return 0;
+#endif
+}
+
 } // namespace
+
+bool EngineDoor::answersEngineFolders()
+{
+    static const bool answered = [] {
+        CoreSlots search {"config_GetUserDir", ::dlsym(RTLD_DEFAULT, "config_GetUserDir")};
+        if (::dl_iterate_phdr(lookIntoCore, &search) == 0)
+            return true; // no engine core to look into here: nothing is known against it
+        const bool ours = search.found > 0 && search.ourSlots == search.found;
+        if (!ours) {
+            std::fprintf(stderr, "quorin: this engine's core chooses its cache folder without asking quorin: it may keep "
+                                 "the covers of what plays under the user's cache folder\n");
+        }
+        return ours;
+    }();
+    return answered;
+}
 
 bool EngineDoor::isInPlace()
 {
     static const bool reached = [] {
         quorin::startup::mark("engine's door: proof begins");
         const bool proven = proveDoorReached();
+        answersEngineFolders();
         quorin::startup::mark(proven ? "engine's door: reached" : "engine's door: not reached");
         if (!proven) {
             std::fprintf(stderr, "quorin: this engine's core opens what a source leads it to without passing quorin's "

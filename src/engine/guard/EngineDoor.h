@@ -63,6 +63,10 @@ public:
     // engine's cache folder holds, which is said once on standard error (what the file access
     // opens and the tag reader's guard are judged regardless).
     static bool isInPlace();
+    // Whether the engine core's own calls for its folders reach the program's answer (its cache
+    // folder being one it cannot make): every slot of the core's through which they go holds the
+    // program's function, as its loader filled them. Said once on standard error if not.
+    static bool answersEngineFolders();
 };
 
 } // namespace quorin

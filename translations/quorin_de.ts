@@ -23,6 +23,14 @@
         <extracomment>%1 is a space and the scheme the address led to (&quot; udp://&quot;), or &quot; nameless&quot;</extracomment>
         <translation>die Adresse führte zu einer Adresse%1, die nur Sie selbst öffnen dürfen</translation>
     </message>
+    <message>
+        <source>this engine opens what a source leads it to without quorin&apos;s guard, so only local files you open are played</source>
+        <translation>diese Engine öffnet, wohin eine Quelle sie führt, ohne quorins Schutz; daher werden nur lokale Dateien abgespielt, die Sie selbst öffnen</translation>
+    </message>
+    <message>
+        <source>the source led to a device, a FIFO or a socket, which no source may open</source>
+        <translation>die Quelle führte zu einem Gerät, einem FIFO oder einem Socket, die keine Quelle öffnen darf</translation>
+    </message>
 </context>
 <context>
     <name>FrameGrab</name>

@@ -98,6 +98,7 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
     m_player = m_videoOutput->makePlayer(*this);
     if (!m_player)
         return false;
+    m_sourceGuard->attach(m_player.get());
     Q_EMIT enginePlayerCreated();
     return true;
 }
@@ -463,6 +464,13 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(const quorin::EngineReport &report)
         Q_EMIT mediaPlayerLengthChanged(detail);
         break;
     case libvlc_MediaPlayerEndReached:
+        // A source that the door kept from what it led to (an adaptive stream's segments, say) ends
+        // as one that failed for it: the window says why, and nothing repeats it.
+        if (m_sourceGuard->noteDoorRefusal(m_playingMrl)) {
+            m_sourceGuard->endWatch();
+            Q_EMIT mediaPlayerEncounteredError();
+            break;
+        }
         // Answered here, where the current media is kept, before any receiver hears of the end.
         if (quorin::mediaHasSubItems(m_mediaSwitch->media())) {
             Q_EMIT mediaPlayerEndReached(true);

@@ -24,6 +24,11 @@ quorin::EngineDoor::Admission TPasLibVlcMedia::admit(const QString &mrl)
     return quorin::EngineDoor::Admission(opensAsPath(mrl) ? std::string("file://") : mrl.toStdString());
 }
 
+std::string TPasLibVlcMedia::doorKind(const QString &mrl)
+{
+    return opensAsPath(mrl) ? std::string("file") : quorin::EngineDoor::schemeOf(mrl.toStdString());
+}
+
 TPasLibVlcMedia::TPasLibVlcMedia(TPasLibVlc *vlc, const QString &mrl)
 {
     libvlc_instance_t *instance = vlc ? vlc->Handle() : nullptr;

@@ -24,6 +24,8 @@ public:
     static bool opensAsPath(const QString &mrl);
     // Lets the engine open the kind of `mrl` as this media does, for as long as the result lives.
     static quorin::EngineDoor::Admission admit(const QString &mrl);
+    // The kind the engine opens `mrl` by, as the door judges it ("file" for a path).
+    static std::string doorKind(const QString &mrl);
 
 private:
     // Its kind may be opened by the engine for as long as this media lives.

@@ -156,7 +156,7 @@ QStringList PlayerHandOn::playableSubItems(bool *refused)
             continue;
         const QString candidate = QString::fromUtf8(text);
         libvlc_free(text);
-        if (quorin::sourceRefusal(candidate, quorin::SourceOrigin::Outside).isEmpty())
+        if (quorin::PlayerSourceGuard::refusal(candidate, quorin::SourceOrigin::Outside).isEmpty())
             mrls << candidate;
         else
             *refused = true;

@@ -1,7 +1,7 @@
 #include "thumbnails/FrameGrab.h"
 
 #include "engine/PasLibVlcMedia.h"
-#include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerDoor.h"
 #include "platform/system/BackgroundTask.h"
 #include "platform/sources/LocalPath.h"
 #include "platform/system/MainThreadQueue.h"
@@ -103,6 +103,7 @@ private:
             if (made) {
                 m_pictures = std::make_unique<DecodedPictures>(made, DecodedPictures::fullSize);
                 m_player.reset(made);
+                m_door = std::make_unique<PlayerDoor>(made);
                 m_events = std::make_unique<ThumbnailPlayerEvents>(made, m_task, QByteArray());
             }
         }
@@ -127,7 +128,8 @@ private:
         libvlc_media_add_option(
             media.MD(), QByteArrayLiteral(":start-time=").append(QByteArray::number(start / 1000.0, 'f', 3)).constData());
         m_holdings.begin(thumbnailAllowance);
-        const unsigned long long refusals = EngineDoor::refusals();
+        m_door->admitSource(TPasLibVlcMedia::doorKind(m_source));
+        const unsigned long long refusals = m_door->refusals();
         libvlc_media_player_set_media(m_player.get(), media.MD());
         m_events->newInput();
         m_pictures->expect([run = m_task.shared_from_this()] { run->notify(); }, unlike);
@@ -153,7 +155,7 @@ private:
         const QImage picture = likeUnlike ? unlike : pictures.picture();
         pictures.ignore();
         libvlc_media_player_stop(m_player.get());
-        if (!forbidden.isEmpty() || EngineDoor::refusals() != refusals) {
+        if (!forbidden.isEmpty() || m_door->refusals() != refusals) {
             m_error = QCoreApplication::translate("FrameGrab", "the source led the engine where it may not go");
             return {};
         }
@@ -168,6 +170,8 @@ private:
     const bool m_onPictureEnd;
     // The pictures go after the player, the player's reports before it.
     std::unique_ptr<DecodedPictures> m_pictures;
+    // What the engine may open for the player, and what the door refused it; let go after it.
+    std::unique_ptr<PlayerDoor> m_door;
     LibVlcPlayerPtr m_player;
     std::unique_ptr<ThumbnailPlayerEvents> m_events;
     NewDescriptors m_holdings;

@@ -1,6 +1,7 @@
 #include "thumbnails/PreviewPictures.h"
 
 #include "engine/PasLibVlcMedia.h"
+#include "engine/guard/PlayerDoor.h"
 #include "platform/system/MainThreadQueue.h"
 #include "thumbnails/EarlierStarts.h"
 #include "thumbnails/MatroskaSource.h"
@@ -40,6 +41,7 @@ public:
     {
         if (libvlc_instance_t *instance = engine.Vlc().Handle())
             m_player.reset(libvlc_media_player_new(instance));
+        m_door = std::make_unique<PlayerDoor>(m_player.get());
     }
     Q_DISABLE_COPY_MOVE(Worker)
 
@@ -135,6 +137,7 @@ private:
                 QByteArrayLiteral(":start-time=").append(QByteArray::number(double(ms) / 1000.0, 'f', 3)).constData());
         }
         m_holdings.begin(thumbnailAllowance);
+        m_door->admitSource(TPasLibVlcMedia::doorKind(m_source));
         libvlc_media_player_set_media(m_player.get(), m_media->MD());
         events.newInput();
         const int buffered = events.buffered;
@@ -232,6 +235,8 @@ private:
     const SnapshotFolder m_folder;
     const QString m_path;
     const QByteArray m_pathUtf8;
+    // What the engine may open for the player: its own source's kind alone; let go after it.
+    std::unique_ptr<PlayerDoor> m_door;
     LibVlcPlayerPtr m_player;
     std::unique_ptr<const TPasLibVlcMedia> m_media;
     QString m_source;

@@ -1,6 +1,7 @@
 #include "thumbnails/ThumbnailRun.h"
 
 #include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerDoor.h"
 #include "engine/guard/PlayerSourceGuard.h"
 
 #include "engine/PasLibVlcMedia.h"
@@ -104,6 +105,7 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObje
 struct ThumbnailRun::Lane {
     Lane(libvlc_media_player_t *lanePlayer, DecodedPictures *lanePictures, BackgroundTask &task)
         : player(lanePlayer)
+        , door(lanePlayer)
         , pictures(lanePictures)
         , events(lanePlayer, task, QByteArray())
         , pictureRelease {lanePictures}
@@ -123,6 +125,8 @@ struct ThumbnailRun::Lane {
     };
 
     libvlc_media_player_t *const player;
+    // What the engine may open for this lane's player, and what the door refused it.
+    PlayerDoor door;
     DecodedPictures *const pictures;
     ThumbnailPlayerEvents events;
     PictureRelease pictureRelease;
@@ -133,7 +137,7 @@ struct ThumbnailRun::Lane {
     // What this lane found it held and may not, and whether an item has said so.
     QString forbidden;
     bool forbiddenSaid = false;
-    // The engine door's count of refusals at this lane's latest opening.
+    // The door's count of this lane's refusals at its latest opening.
     unsigned long long doorRefusals = 0;
     // The latest opening showed only pictures just like the beginning's.
     bool likeTheBeginning = false;
@@ -225,9 +229,9 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         item.percent = 10 * pass;
         item.hasVideo = m_hasVideo;
         // The door kept the engine from where the source led it: nothing more of it is opened.
-        if (!m_forbidden && lane.media && EngineDoor::refusals() != lane.doorRefusals) {
+        if (!m_forbidden && lane.media && lane.door.refusals() != lane.doorRefusals) {
             m_forbidden = true;
-            lane.forbidden = PlayerSourceGuard::lastDoorRefusal();
+            lane.forbidden = PlayerSourceGuard::doorRefusalText(lane.door.lastRefused());
         }
         if (!lane.forbidden.isEmpty() && !lane.forbiddenSaid) {
             item.pictureError = QCoreApplication::translate("ThumbnailRun", "not pictured: %1").arg(lane.forbidden);
@@ -282,7 +286,8 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     // mostly shows no picture of it: its first pictures wait until it has read ahead (the
     // engine's caching), and the seek drops them. Where it does show one, it is the beginning's.
     lane.holdings.begin(thumbnailAllowance);
-    lane.doorRefusals = EngineDoor::refusals();
+    lane.door.admitSource(TPasLibVlcMedia::doorKind(m_source));
+    lane.doorRefusals = lane.door.refusals();
     libvlc_media_player_set_media(lane.player, lane.media->MD());
     lane.events.newInput();
     lane.likeTheBeginning = false;

@@ -1,4 +1,5 @@
 // Turning a source name into playback: shortcuts, addresses, the open dialog, drag and drop.
+#include "engine/guard/PlayerSourceGuard.h"
 #include "platform/sources/LocalPath.h"
 #include "platform/sources/ProfileString.h"
 #include "platform/sources/SourceNames.h"
@@ -39,7 +40,7 @@ void TForm2::PlayFilename(quorin::SourceOrigin origin)
         }
     }
     if (refusal.isEmpty())
-        refusal = quorin::sourceRefusal(filename, filenameOrigin);
+        refusal = quorin::PlayerSourceGuard::refusal(filename, filenameOrigin);
     if (!refusal.isEmpty()) {
         qWarning("quorin: %s is not opened: %s", qUtf8Printable(quorin::sourceForLog(filename)),
             qUtf8Printable(refusal));

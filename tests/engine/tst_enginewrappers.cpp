@@ -1,16 +1,33 @@
 #include "engine/EngineLogDigest.h"
+#include "engine/FmxPasLibVlcPlayer.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerDoor.h"
+#include "engine/guard/PlayerSourceGuard.h"
+#include "LoopbackHttpServer.h"
+#include "TagBuilder.h"
 #include "TestSupport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// An engine object as the door reads it: its head, then its parent (measured on libvlc 3).
+struct FakeObject {
+    const char *kind = "";
+    char *header = nullptr;
+    int flags = 0;
+    bool forced = false;
+    void *instance = nullptr;
+    const FakeObject *parent = nullptr;
+};
 
 QString mediaMrl(const TPasLibVlcMedia &media)
 {
@@ -131,6 +148,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, admitted);
         QVERIFY(quorin::EngineDoor::isInPlace());
+        QVERIFY(quorin::EngineDoor::answersEngineFolders());
         TPasLibVlc vlc;
         {
             std::vector<std::unique_ptr<const TPasLibVlcMedia>> media;
@@ -218,6 +236,129 @@ private Q_SLOTS:
             QCOMPARE(all.count(count), 1);
         QCOMPARE(all.count('\n'), 4);
         QCOMPARE(digest.rest(), QByteArray("main decoder error: failed to create audio output (seen 4000 times in all)\n"));
+    }
+
+    // On an engine whose core binds its own calls (simulated by an rtld-audit library), the proof
+    // at the first start finds the door not reached, says so once, and only local files that a
+    // person opened are given to the engine: a local film plays; an address, a shortcut's file, a
+    // playlist and a saved stream list are refused with the reason, and the address is never asked.
+    void anEngineThatBindsItsOwnCallsIsGivenOnlyLocalFiles()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_AUDIT"), QStringLiteral(QUORIN_BOUND_CORE_AUDIT));
+        environment.insert(QStringLiteral("QUORIN_TEST_UNDER_BOUND_CORE"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("underABoundCore")});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray out = child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, (out + err).constData());
+        QVERIFY2(out.contains("PASS   : TestEngineWrappers::underABoundCore()"), out.constData());
+        QCOMPARE(err.count("this engine's core opens what a source leads it to without passing quorin's guard"), 1);
+        QCOMPARE(err.count("this engine's core chooses its cache folder without asking quorin"), 1);
+    }
+
+    // Run by the test above, in a process of its own under the simulated engine.
+    void underABoundCore()
+    {
+        if (qEnvironmentVariableIsEmpty("QUORIN_TEST_UNDER_BOUND_CORE"))
+            QSKIP("run under a simulated engine by anEngineThatBindsItsOwnCallsIsGivenOnlyLocalFiles");
+        QVERIFY(!quorin::EngineDoor::isInPlace());
+        QVERIFY(!quorin::EngineDoor::answersEngineFolders());
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/zero.mp4"), "file:///dev/zero");
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("film.mp4"));
+        QFile saved(list);
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write("#EXTM3U\n/dev/zero\n") > 0);
+        saved.close();
+        const QString video = quorin::test::fixture(QStringLiteral("video.mp4"));
+        const QString unguarded = QStringLiteral(
+            "this engine opens what a source leads it to without quorin's guard, so only local files you open are played");
+        using quorin::SourceOrigin;
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(server.url(QStringLiteral("/zero.mp4")), SourceOrigin::Person), unguarded);
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(video, SourceOrigin::Outside), unguarded);
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(list, SourceOrigin::Person), unguarded);
+        QCOMPARE(quorin::PlayerSourceGuard::refusal(QUrl::fromLocalFile(video).toString(), SourceOrigin::Person), QString());
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *player = new TFmxPasLibVlcPlayer(&window);
+        layout->addWidget(player);
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        player->Play(video);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        player->Play(server.url(QStringLiteral("/zero.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlay(), quorin::test::engineWaitMs);
+        QCOMPARE(server.requestCount(), 0);
+        QVERIFY(!quorin::test::processHolds(QStringLiteral("/dev/zero")));
+
+        // The engine's tag reader is known by itself: a song whose tag nests without end plays
+        // with its tags unread, rather than taking the stack with it.
+        QFile sound(quorin::test::fixture(QStringLiteral("tags-none.mp3")));
+        QVERIFY(sound.open(QIODevice::ReadOnly));
+        const quorin::test::Id3v2 v4(4);
+        const QString deep = dir.filePath(QStringLiteral("deep.mp3"));
+        QFile song(deep);
+        const QByteArray bytes = v4.tag(v4.nested(20000, v4.title("Deep"))) + sound.readAll();
+        QVERIFY(song.open(QIODevice::WriteOnly) && song.write(bytes) == bytes.size());
+        song.close();
+        const unsigned long long tagRefusals = quorin::EngineDoor::tagRefusals();
+        player->Play(deep);
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
+        QVERIFY(quorin::EngineDoor::tagRefusals() > tagRefusals);
+    }
+
+    // What an opening may load is judged by the player its objects lead up to: that player's
+    // source's kind (and a subtitle file's, once added), counted for that player alone; an opening
+    // of no player is judged by what the process holds.
+    void eachOpeningIsJudgedByItsPlayersSource_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("subtitle");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("a local film's segment") << "/films/a.m3u8" << false << "file" << true;
+        QTest::newRow("a local film's udp segment") << "/films/a.m3u8" << false << "udp" << false;
+        QTest::newRow("an http film's redirect to a file") << "http://127.0.0.1:9/a.mp4" << false << "file" << false;
+        QTest::newRow("an http film's subtitle file") << "http://127.0.0.1:9/a.mp4" << true << "file" << true;
+        QTest::newRow("an http film's redirect to fd") << "http://127.0.0.1:9/a.mp4" << true << "FD" << false;
+        QTest::newRow("a person's udp source") << "udp://@:1234" << false << "udp" << true;
+        QTest::newRow("https, whatever the source") << "udp://@:1234" << false << "https" << true;
+    }
+
+    void eachOpeningIsJudgedByItsPlayersSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, subtitle);
+        QFETCH(QString, name);
+        QFETCH(bool, admitted);
+        FakeObject player {"generic"};
+        FakeObject other {"generic"};
+        const FakeObject input {"input", nullptr, 0, false, nullptr, &player};
+        const FakeObject demux {"demux", nullptr, 0, false, nullptr, &input};
+        const FakeObject segment {"stream", nullptr, 0, false, nullptr, &demux};
+        quorin::PlayerDoor door(&player);
+        quorin::PlayerDoor otherDoor(&other);
+        door.admitSource(TPasLibVlcMedia::doorKind(source));
+        otherDoor.admitSource("file");
+        if (subtitle)
+            door.admitSubtitleFile();
+        const unsigned long long processRefusals = quorin::EngineDoor::refusals();
+        QCOMPARE(quorin::EngineDoor::admits("access", name.toStdString(), &segment), admitted);
+        const bool refused = !admitted;
+        QCOMPARE(door.refusals(), refused ? 1ULL : 0ULL);
+        if (refused)
+            QCOMPARE(QString::fromStdString(door.lastRefused()), name.toLower());
+        QCOMPARE(otherDoor.refusals(), 0ULL);
+        QCOMPARE(quorin::EngineDoor::refusals(), processRefusals);
+        // An opening that leads to no player is the process's: it holds no file here.
+        const FakeObject orphan {"stream", nullptr, 0, false, nullptr, nullptr};
+        QVERIFY(!quorin::EngineDoor::admits("access", "file", &orphan));
+        QCOMPARE(quorin::EngineDoor::refusals(), processRefusals + 1);
     }
 
     void pathWithUnicodeAndBlanks()

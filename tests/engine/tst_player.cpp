@@ -3,12 +3,17 @@
 #include "TestSupport.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using quorin::test::fixture;
 using quorin::test::readFixture;
@@ -76,6 +81,26 @@ bool reachesStateWithoutEvents(TFmxPasLibVlcPlayer *player, TFmxPasLibVlcPlayerS
     while (player->GetState() != state && clock.elapsed() < quorin::test::engineWaitMs)
         QThread::msleep(5);
     return player->GetState() == state;
+}
+
+// Waits until `done`, looking all the while at what the process holds: empty when it came without
+// the process ever holding one of `paths` or a second descriptor of `socket`, else what it held.
+QString waitHoldingNone(const std::function<bool()> &done, const QStringList &paths, int socket)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < quorin::test::engineWaitMs) {
+        for (const QString &path : paths) {
+            if (quorin::test::processHolds(path))
+                return path;
+        }
+        if (socket >= 0 && quorin::test::descriptorsOfSameObject(socket) != 1)
+            return QStringLiteral("a copy of descriptor %1").arg(socket);
+        if (done())
+            return {};
+        QTest::qWait(5);
+    }
+    return QStringLiteral("(still waiting)");
 }
 
 } // namespace
@@ -354,6 +379,105 @@ private Q_SLOTS:
         QCOMPARE(p->GetVideoPosInMs(), qint64(0));
         QCOMPARE(p->GetPlayRate(), -1);
         QVERIFY(quorin::test::screenColours(p).litFraction < 0.02);
+    }
+
+    // Two players of the process at once: one plays a local film, the other an address that
+    // redirects where an http source may not lead. Each is answered for its own source: the local
+    // film admits nothing for the address, and the refusal is the second player's alone.
+    void eachPlayerIsAnsweredForItsOwnSource_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("refusal");
+        const QString file = QStringLiteral("the address led to a file:// address, which only you may open");
+        QTest::newRow("302 to file:///dev/zero") << QByteArray("file:///dev/zero") << "/dev/zero" << file;
+        QTest::newRow("302 to file:///dev/urandom") << QByteArray("file:///dev/urandom") << "/dev/urandom" << file;
+        QTest::newRow("302 to a local film") << QByteArray("file://" + QFile::encodeName(fixture(QStringLiteral("tenths.mp4"))))
+                                             << fixture(QStringLiteral("tenths.mp4")) << file;
+        QTest::newRow("302 to fd:// of a listening socket")
+            << QByteArray("fd://") << QString() << "the address led to a fd:// address, which only you may open";
+    }
+
+    void eachPlayerIsAnsweredForItsOwnSource()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(QString, held);
+        QFETCH(QString, refusal);
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
+        const int socket = int(listening.socketDescriptor());
+        if (location == "fd://")
+            location += QByteArray::number(socket);
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/elsewhere.mp4"), location);
+        PlayerWindow local;
+        PlayerWindow web;
+        QVERIFY(local.show() && web.show());
+        QSignalSpy localFailed(local.player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError);
+        QSignalSpy webFailed(web.player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError);
+
+        local.player->Play(fixture(QStringLiteral("video.mp4")));
+        web.player->Play(server.url(QStringLiteral("/elsewhere.mp4")));
+        const QString opened = waitHoldingNone([&] { return !webFailed.isEmpty() && local.player->IsPlay(); },
+            held.isEmpty() ? QStringList() : QStringList {held}, socket);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        QCOMPARE(server.requestCount(QStringLiteral("/elsewhere.mp4")), 1);
+        QCOMPARE(web.player->DoorRefusal(), refusal);
+        QVERIFY(!web.player->IsPlay());
+        QVERIFY(local.player->DoorRefusal().isEmpty());
+        QVERIFY(localFailed.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(local.player->GetVideoPosInMs() > 0, quorin::test::engineWaitMs);
+    }
+
+    // An adaptive stream's list saved on this machine names its segments as its writer chose: they
+    // may be http(s) and regular files, never a device, a FIFO or a descriptor of the window's,
+    // however the path is spelt. The player holds none of them at any time, and says why it stopped.
+    void aLocalStreamListOpensNoDeviceAsASegment_data()
+    {
+        QTest::addColumn<QString>("segment");
+        // Whether the door refuses it; a socket's /proc name the system itself does not open.
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << true;
+        QTest::newRow("file:///dev/urandom") << QStringLiteral("file:///dev/urandom") << true;
+        QTest::newRow("a FIFO") << QStringLiteral("FIFO") << true;
+        QTest::newRow("/proc/self/fd of the X connection") << QStringLiteral("/proc/self/fd/X") << false;
+        QTest::newRow("/proc/self/fd of a listening socket") << QStringLiteral("/proc/self/fd/SOCKET") << false;
+    }
+
+    void aLocalStreamListOpensNoDeviceAsASegment()
+    {
+        QFETCH(QString, segment);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("segment.ts"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
+        const int socket = int(listening.socketDescriptor());
+        segment.replace(QLatin1String("FIFO"), fifo).replace(QLatin1String("SOCKET"), QString::number(socket));
+        segment.replace(QLatin1String("/X"), QLatin1Char('/') + QString::number(quorin::test::xConnectionDescriptor()));
+        const QString list = dir.filePath(QStringLiteral("saved.m3u8"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray entry = "#EXTINF:2.0,\n" + segment.toUtf8() + "\n";
+        file.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n" + entry + entry
+            + "#EXT-X-ENDLIST\n");
+        file.close();
+
+        PlayerWindow w;
+        QVERIFY(w.show());
+        QSignalSpy failed(w.player, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError);
+        w.player->Play(list);
+        const QString opened = waitHoldingNone(
+            [&] { return !failed.isEmpty() || w.events.end.load() > 0; },
+            {QStringLiteral("/dev/zero"), QStringLiteral("/dev/urandom"), fifo}, socket);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        QCOMPARE(quorin::test::descriptorsOfSameObject(quorin::test::xConnectionDescriptor()), 1);
+        if (refused) {
+            QCOMPARE(w.player->DoorRefusal(),
+                QStringLiteral("the source led to a device, a FIFO or a socket, which no source may open"));
+        }
+        QVERIFY(!w.player->IsPlay());
     }
 
     void youtubeHosts_data()

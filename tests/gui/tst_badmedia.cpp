@@ -433,7 +433,9 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(player->GetState(), plvPlayer_Stopped, quorin::test::engineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlay() && player->GetState() != plvPlayer_Opening, quorin::test::engineWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(heldOf(devices), QStringList(), quorin::test::engineWaitMs);
-        QVERIFY(!player->IsWatchingDescriptors());
+        // A file swapped for a link is refused as the engine opens it: the watch ends once the
+        // engine's report of that failure has come.
+        QTRY_VERIFY(!player->IsWatchingDescriptors());
         QTRY_VERIFY(lastScreenSaverCall().startsWith(QLatin1String("UnInhibit(")));
         QCOMPARE(m_screenSaver->calls(QDBusConnection::sessionBus()).constLast(), lastScreenSaverCall());
         // Kept from where it led, an address is no page for yt-dlp.

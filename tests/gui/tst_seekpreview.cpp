@@ -1,10 +1,14 @@
 // The picture preview on the seek bar, with the real pointer, the real engine and the screen.
+#include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "TopLevelWatch.h"
 #include "WindowTestSupport.h"
 #include "XWindowProbe.h"
 #include "window/controls/ChapterTicks.h"
 #include "window/controls/SeekPreviewTip.h"
+#include "window/controls/VideoNotice.h"
+
+#include <QTcpServer>
 
 #include <QMenu>
 #include <QSlider>
@@ -146,6 +150,56 @@ private Q_SLOTS:
         QVERIFY(bar->underMouse());
         QVERIFY(!tip->isVisible());
         x.moveTo(player->winId(), QPoint(player->width() / 2, player->height() / 2)); // off the bar for the next test
+    }
+
+    // While the pointer rests on the bar, the preview's player holds the local film: that admits
+    // nothing for an address handed over meanwhile, which redirects where an http source may not
+    // lead. It is refused for itself, and nothing of where it led is held at any moment.
+    void anAddressHandedOverWhileThePreviewRestsIsJudgedByItself_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("302 to file:///dev/urandom") << QByteArray("file:///dev/urandom") << "/dev/urandom";
+        QTest::newRow("302 to /proc/self/fd of a socket") << QByteArray("file:///proc/self/fd/SOCKET") << "";
+    }
+
+    void anAddressHandedOverWhileThePreviewRestsIsJudgedByItself()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(QString, held);
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
+        const int socket = int(listening.socketDescriptor());
+        location.replace("SOCKET", QByteArray::number(socket));
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/elsewhere.mp4"), location);
+        auto form = openWindow({fixture(QStringLiteral("tenths.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoLenInMs() > 0, quorin::test::engineWaitMs);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        quorin::test::XWindowProbe x;
+        QVERIFY(x.isConnected());
+        QSlider *bar = form->TrackBar1;
+        const QPoint point = barPoint(bar, 0.5);
+        x.moveTo(bar->winId(), point + QPoint(-30, 0));
+        QTest::qWait(20);
+        x.moveTo(bar->winId(), point);
+        QTRY_VERIFY_WITH_TIMEOUT(form->SeekPreview1->isVisible() && !form->SeekPreview1->picture().isNull(), 10000);
+
+        form->filename = server.url(QStringLiteral("/elsewhere.mp4"));
+        form->PlayFilename();
+        const QString refused = QStringLiteral("Not opened: the address led to a file:// address, which only you may open.");
+        QElapsedTimer clock;
+        clock.start();
+        while (form->Notice1->text() != refused && clock.elapsed() < quorin::test::engineWaitMs) {
+            QVERIFY2(held.isEmpty() || !quorin::test::processHolds(held), qPrintable(held));
+            QCOMPARE(quorin::test::descriptorsOfSameObject(socket), 1);
+            QTest::qWait(5);
+        }
+        QCOMPARE(form->Notice1->text(), refused);
+        QVERIFY(!player->IsPlay());
     }
 
     // The engine's players make no window of their own: a start, a strip and ten rests on the bar

@@ -1,6 +1,7 @@
 // The installed program as a desktop sees it: the files `cmake --install` puts in place, their
 // validity for the desktop's own tools, the Debian package, and a file opened through the
 // installed desktop entry while the player runs.
+#include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "XWindowProbe.h"
 
@@ -11,10 +12,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using quorin::test::XWindowProbe;
 
@@ -83,6 +88,20 @@ QString desktopValue(const QString &path, const QString &key)
     return {};
 }
 
+// What the descriptors of process `pid` lead to ("/dev/zero", "socket:[123]"), by number.
+QMap<int, QString> descriptorsOf(qint64 pid)
+{
+    QMap<int, QString> held;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System)) {
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), target, sizeof target);
+        if (length > 0)
+            held.insert(name.toInt(), QString::fromLocal8Bit(target, length));
+    }
+    return held;
+}
+
 } // namespace
 
 class TestPackaging final : public QObject
@@ -112,7 +131,7 @@ private:
 
     // Runs the entry's Exec line the way a launcher does: the program looked up on PATH, a field
     // code replaced by the file as one argument, or dropped when there is none.
-    QProcess *launch(const QString &file)
+    QProcess *launch(const QString &file, const QProcessEnvironment &extra = {})
     {
         const QStringList exec
             = desktopValue(staged(desktopEntry), QStringLiteral("Exec")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -127,7 +146,9 @@ private:
                 arguments << word;
             }
         }
-        const QProcessEnvironment environment = installedSession();
+        QProcessEnvironment environment = installedSession();
+        for (const QString &key : extra.keys())
+            environment.insert(key, extra.value(key));
         const QString program = QStandardPaths::findExecutable(
             exec.first(), environment.value(QStringLiteral("PATH")).split(QLatin1Char(':')));
         if (program.isEmpty())
@@ -291,6 +312,145 @@ private Q_SLOTS:
         QCOMPARE(second->exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("opened from a launcher.mp4"), 5000);
         QCOMPARE(running->state(), QProcess::Running);
+    }
+
+    // The installed window, handed an address that redirects to /dev/zero or to a socket of the
+    // window's own (fd://N), opens neither, at no moment of the attempt, and says why on standard
+    // error; it ends on SIGTERM. On an engine whose core binds its own calls (simulated with an
+    // rtld-audit library) the same, for the reason that the engine is not guarded, while a local
+    // film opened from the launcher plays.
+    void theInstalledWindowOpensNothingWhereAnAddressLeads_data()
+    {
+        QTest::addColumn<bool>("boundCore");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        const QString led = QStringLiteral("the address led to a %1:// address, which only you may open");
+        const QString unguarded = QStringLiteral(
+            "this engine opens what a source leads it to without quorin's guard, so only local files you open are played");
+        QTest::newRow("302 to file:///dev/zero") << false << "file:///dev/zero" << led.arg(QStringLiteral("file"));
+        QTest::newRow("302 to fd:// of a socket") << false << "fd" << led.arg(QStringLiteral("fd"));
+        QTest::newRow("bound core, 302 to file:///dev/zero") << true << "file:///dev/zero" << unguarded;
+        QTest::newRow("bound core, 302 to fd:// of a socket") << true << "fd" << unguarded;
+    }
+
+    void theInstalledWindowOpensNothingWhereAnAddressLeads()
+    {
+        QFETCH(bool, boundCore);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QVERIFY2(m_x.isConnected(), "needs an X server (DISPLAY)");
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ALSA_CONFIG_PATH"), qEnvironmentVariable("ALSA_CONFIG_PATH"));
+        if (boundCore)
+            extra.insert(QStringLiteral("LD_AUDIT"), QStringLiteral(QUORIN_BOUND_CORE_AUDIT));
+        QTemporaryDir media;
+        const QString film = media.filePath(QStringLiteral("film.mp4"));
+        QVERIFY(QFile::copy(quorin::test::fixture(QStringLiteral("video.mp4")), film));
+        QProcess *running = launch(film, extra);
+        QVERIFY(running);
+        XWindowProbe::Window window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = m_x.mainWindowOf(running->processId())).id != 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("film.mp4"), 10000);
+        const qint64 pid = running->processId();
+
+        // A socket the window holds (its X connection among them), named by its number.
+        QString socket;
+        if (target == QLatin1String("fd")) {
+            const QMap<int, QString> held = descriptorsOf(pid);
+            for (auto it = held.cbegin(); it != held.cend() && socket.isEmpty(); ++it) {
+                if (it.value().startsWith(QLatin1String("socket:"))) {
+                    socket = it.value();
+                    target = QStringLiteral("fd://%1").arg(it.key());
+                }
+            }
+            QVERIFY(!socket.isEmpty());
+        }
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/elsewhere.mp4"), target.toUtf8());
+        const QString address = server.url(QStringLiteral("/elsewhere.mp4"));
+        QProcess *second = launch(address, extra);
+        QVERIFY(second && second->waitForFinished(10000));
+
+        QByteArray err;
+        const QByteArray said = "quorin: " + address.toUtf8() + " is not opened: " + reason.toUtf8();
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(said) && clock.elapsed() < 20000) {
+            const QMap<int, QString> held = descriptorsOf(pid);
+            QVERIFY2(!held.values().contains(QStringLiteral("/dev/zero")), "the window held /dev/zero");
+            if (!socket.isEmpty())
+                QVERIFY2(held.values().count(socket) == 1, "the window held its socket twice");
+            running->waitForReadyRead(5);
+            err += running->readAllStandardError();
+        }
+        QVERIFY2(err.contains(said), err.constData());
+        if (boundCore)
+            QVERIFY(err.contains("this engine's core opens what a source leads it to without passing quorin's guard"));
+        QCOMPARE(server.requestCount(), boundCore ? 0 : 1);
+        // Refused before the engine was asked, the film plays on as the window's source.
+        if (boundCore) {
+            QCOMPARE(m_x.title(window.id), QStringLiteral("film.mp4"));
+            // Any process on the session bus may ask to open a source: there, none is opened.
+            const QString other = media.filePath(QStringLiteral("asked over the bus.mp4"));
+            QVERIFY(QFile::copy(film, other));
+            const QString service = QStringLiteral("org.mpris.MediaPlayer2.quorin");
+            QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("dbus-send"),
+                                         {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                             QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                             QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                                             QStringLiteral("string:") + service})
+                                         .output.contains(QStringLiteral("uint32 %1").arg(pid)),
+                10000);
+            const Run asked = run(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + service,
+                    QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Player.OpenUri"),
+                    QStringLiteral("string:") + QUrl::fromLocalFile(other).toString()});
+            QVERIFY2(asked.exitCode != 0, qPrintable(asked.output));
+            QVERIFY2(asked.output.contains(reason), qPrintable(asked.output));
+            const QByteArray saidOverBus = "asked over the session bus, is not opened: " + reason.toUtf8();
+            QTRY_VERIFY_WITH_TIMEOUT((err += running->readAllStandardError()).contains(saidOverBus), 10000);
+            QCOMPARE(m_x.title(window.id), QStringLiteral("film.mp4"));
+        }
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
+    }
+
+    // A saved HLS list whose segments are addresses that redirect to /dev/urandom: the installed
+    // window holds it at no moment, says why, and ends on SIGTERM. (Under the sanitizers the
+    // engine's adaptive reader frees a failed segment with the wrong call, so this is tried here.)
+    void theInstalledWindowOpensNoDeviceASavedListsSegmentLeadsTo()
+    {
+        QVERIFY2(m_x.isConnected(), "needs an X server (DISPLAY)");
+        quorin::test::LoopbackHttpServer server;
+        server.redirect(QStringLiteral("/segment.ts"), "file:///dev/urandom");
+        QTemporaryDir media;
+        const QString list = media.filePath(QStringLiteral("saved.m3u8"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray entry = "#EXTINF:2.0,\n" + server.url(QStringLiteral("/segment.ts")).toUtf8() + "\n";
+        file.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n" + entry + entry
+            + "#EXT-X-ENDLIST\n");
+        file.close();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ALSA_CONFIG_PATH"), qEnvironmentVariable("ALSA_CONFIG_PATH"));
+        QProcess *running = launch(list, extra);
+        QVERIFY(running);
+        QTRY_VERIFY_WITH_TIMEOUT(running->processId() > 0, 5000);
+        const qint64 pid = running->processId();
+        const QByteArray said = "quorin: " + list.toUtf8()
+            + " is not opened: the source led to a device, a FIFO or a socket, which no source may open";
+        QByteArray err;
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(said) && clock.elapsed() < 20000) {
+            QVERIFY2(!descriptorsOf(pid).values().contains(QStringLiteral("/dev/urandom")), "the window held /dev/urandom");
+            running->waitForReadyRead(5);
+            err += running->readAllStandardError();
+        }
+        QVERIFY2(err.contains(said), err.constData());
+        QVERIFY(server.requestCount(QStringLiteral("/segment.ts")) >= 1);
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(running->waitForFinished(10000));
     }
 };
 

@@ -6,10 +6,16 @@
 // a FIFO or a socket that listens for others, unless a person gave a source of that kind.
 //
 // - Before a source is given to the engine, the rule of who gave it (quorin::sourceRefusal) says
-//   whether it may be opened at all; the window's player applies it with PlayerSourceGuard.
-// - While the engine opens by itself (a redirect, a segment, a playlist's entry), EngineDoor, which
-//   answers its module loader, loads an access only for http(s) and the kinds of source this
-//   process gave it and still holds (an EngineDoor::Admission, held by every TPasLibVlcMedia).
+//   whether it may be opened at all; the window's player applies it with PlayerSourceGuard, which
+//   also refuses anything but a person's local file where the engine does not reach the door.
+// - While the engine opens by itself (a redirect, a segment, a playlist's entry, a subtitle),
+//   EngineDoor, which answers its module loader, loads an access only for http(s) and the kind of
+//   source of the player that the opening belongs to (PlayerDoor: the window's, a strip lane's, the
+//   preview's), or, for an opening of no such player, that the process holds (an
+//   EngineDoor::Admission of every TPasLibVlcMedia). It is proven reached at the first engine
+//   start (EngineDoor::isInPlace).
+// - What the engine's file access opens is a regular file or a folder, on every engine build
+//   (FileAccessGuard.cpp): its plugin calls the core's functions itself.
 // - What the engine really holds is judged by NewDescriptors (quorin::forbiddenDescriptor): the
 //   window's player looks through EngineDescriptorWatch on the main thread, and the strip and the
 //   preview on their own threads between their waits (thumbnails/WatchedWait.h).

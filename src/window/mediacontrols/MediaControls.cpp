@@ -3,12 +3,15 @@
 #include "window/mediacontrols/MediaControls.h"
 
 #include "engine/SpeedChoices.h"
+#include "engine/guard/EngineDoor.h"
+#include "engine/guard/PlayerSourceGuard.h"
 #include "mpris/MprisService.h"
 #include "mpris/MprisValues.h"
 #include "platform/sources/LocalPath.h"
 #include "platform/system/MainThreadQueue.h"
 #include "window/TForm2.h"
 #include "window/controls/TComboTrackBar.h"
+#include "window/controls/VideoNotice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -238,6 +241,14 @@ QString MediaControls::openUri(const QString &uri)
     const QString source = quorin::mpris::sourceFromUri(uri, error);
     if (source.isEmpty())
         return error;
+    // Any process on the bus may ask: where the engine's openings pass no guard, none is opened.
+    if (!quorin::EngineDoor::isInPlace()) {
+        error = quorin::PlayerSourceGuard::unguardedRefusal();
+        qWarning("quorin: %s, asked over the session bus, is not opened: %s",
+            qUtf8Printable(quorin::sourceForLog(source)), qUtf8Printable(error));
+        m_form.Notice1->showNotice(QCoreApplication::translate("TForm2", "Not opened: %1.").arg(error));
+        return error;
+    }
     // Answered at once, opened a moment later: of a burst of calls only the last one opens, and
     // the window opens it once, between its other events.
     const bool queued = !m_pendingUriSource.isEmpty();

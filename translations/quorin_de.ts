@@ -156,6 +156,37 @@
     </message>
 </context>
 <context>
+    <name>PictureAdjustDialog</name>
+    <message>
+        <source>Picture adjustments</source>
+        <translation>Bildeinstellungen</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Sättigung</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Farbton</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+</context>
+<context>
     <name>PictureSaving</name>
     <message>
         <source>%1 is a link, not a folder</source>
@@ -535,6 +566,61 @@ Während quorin läuft, übergibt ein zweiter Start seine Datei oder Adresse an 
       --version  die Version ausgeben und beenden
   --             das nächste Argument ist eine Datei, auch wenn ihr Name mit einem Bindestrich beginnt
 </translation>
+    </message>
+</context>
+<context>
+    <name>VideoChoices</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Seitenverhältnis</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Zuschnitt</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Original size (1:1)</source>
+        <translation>Originalgröße (1:1)</translation>
+    </message>
+    <message>
+        <source>Half size (½)</source>
+        <translation>Halbe Größe (½)</translation>
+    </message>
+    <message>
+        <source>Double size (2×)</source>
+        <translation>Doppelte Größe (2×)</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Deinterlacing</source>
+        <translation>Deinterlacing</translation>
+    </message>
+    <message>
+        <source>Picture adjustments…</source>
+        <translation>Bildeinstellungen …</translation>
     </message>
 </context>
 </TS>

@@ -334,6 +334,7 @@ void TForm2::buildMenus()
     PopupMenu1->addMenu(ChaptersMenu);
     m_chapters = std::make_unique<ChapterList>(ChaptersMenu, ChapterTicks1);
     m_trackMenus = std::make_unique<TrackMenus>(AudioMenu, SubtitlesMenu);
+    buildVideoMenu();
     RefreshTrackMenus();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/sources/SourceNames.h"
 #include "window/controls/TAction.h"
 #include "window/controls/TListView.h"
+#include "window/video/VideoChoices.h"
 
 #include <QMainWindow>
 #include <QPointF>
@@ -41,6 +42,7 @@ struct SnapshotRequest;
 class FolderNavigation;
 class FullScreenBar;
 class OpenAddressDialog;
+class PictureAdjustDialog;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -149,6 +151,9 @@ public:
     // The media's audio tracks and subtitles: at the end of the menu bar and of the pop-up menu.
     QMenu *AudioMenu = nullptr;
     QMenu *SubtitlesMenu = nullptr;
+    // The picture's controls: in the menu bar before Audio, and in the pop-up menu.
+    QMenu *VideoMenu = nullptr;
+    PictureAdjustDialog *PictureAdjustDialog1 = nullptr; // made at the first "Picture adjustments…"
 
     // Window state, all false, empty or zero at creation.
     // The current media source: what every way of opening media sets, and what repeat replays.
@@ -257,6 +262,11 @@ public:
     void addWaitingSubtitle();
     QFileDialog *subtitleDialog();
 
+    // Video.cpp: the Video menu.
+    void buildVideoMenu();
+    void PictureChoiceClick(VideoChoices::Control control);
+    void PictureAdjustClick();
+
     // Folder.cpp: next and previous in the playing file's folder.
     void NextInFolderClick();
     void PreviousInFolderClick();
@@ -338,6 +348,7 @@ private:
     std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names
     std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
+    std::unique_ptr<VideoChoices> m_video; // the Video menu's choices
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
 };

@@ -51,6 +51,21 @@
     </message>
 </context>
 <context>
+    <name>GoToTimeDialog</name>
+    <message>
+        <source>Go to time</source>
+        <translation>Gehe zu Zeit</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>&amp;Time (h:mm:ss, mm:ss or seconds):</source>
+        <translation>&amp;Zeit (h:mm:ss, mm:ss oder Sekunden):</translation>
+    </message>
+</context>
+<context>
     <name>HandoffInbox</name>
     <message>
         <source>cannot be read: %1</source>
@@ -491,6 +506,54 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
         <source>the picture the engine decoded cannot be written</source>
         <translation>das dekodierte Bild kann nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>A-B loop</source>
+        <translation>A-B-Schleife</translation>
+    </message>
+    <message>
+        <source>Set A</source>
+        <translation>A setzen</translation>
+    </message>
+    <message>
+        <source>Set B</source>
+        <translation>B setzen</translation>
+    </message>
+    <message>
+        <source>Clear loop</source>
+        <translation>Schleife aufheben</translation>
+    </message>
+    <message>
+        <source>Go to time…</source>
+        <translation>Gehe zu Zeit …</translation>
+    </message>
+    <message>
+        <source>Loop from %1</source>
+        <translation>Schleife ab %1</translation>
+    </message>
+    <message>
+        <source>Set A first, then B after it.</source>
+        <translation>Erst A setzen, dann B danach.</translation>
+    </message>
+    <message>
+        <source>Loop from %1 to %2</source>
+        <translation>Schleife von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Loop cleared</source>
+        <translation>Schleife aufgehoben</translation>
+    </message>
+    <message>
+        <source>The film is only %1 long.</source>
+        <translation>Der Film ist nur %1 lang.</translation>
+    </message>
 </context>
 <context>
     <name>TSwitch</name>
@@ -512,6 +575,33 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
     <message>
         <source>the source opened %1</source>
         <translation>die Quelle öffnete %1</translation>
+    </message>
+</context>
+<context>
+    <name>TimeTextParse</name>
+    <message>
+        <source>Type a time, such as 1:02:03, 12:30 or 90.</source>
+        <translation>Geben Sie eine Zeit ein, etwa 1:02:03, 12:30 oder 90.</translation>
+    </message>
+    <message>
+        <source>After the point, give at most three digits (milliseconds).</source>
+        <translation>Nach dem Punkt höchstens drei Ziffern (Millisekunden).</translation>
+    </message>
+    <message>
+        <source>Give at most hours, minutes and seconds: h:mm:ss.</source>
+        <translation>Höchstens Stunden, Minuten und Sekunden: h:mm:ss.</translation>
+    </message>
+    <message>
+        <source>Use only digits, colons and one point, as in 1:02:03.5.</source>
+        <translation>Nur Ziffern, Doppelpunkte und ein Punkt, wie in 1:02:03.5.</translation>
+    </message>
+    <message>
+        <source>That time is longer than any film.</source>
+        <translation>Diese Zeit ist länger als jeder Film.</translation>
+    </message>
+    <message>
+        <source>Minutes and seconds after a colon run from 00 to 59.</source>
+        <translation>Minuten und Sekunden nach einem Doppelpunkt reichen von 00 bis 59.</translation>
     </message>
 </context>
 <context>

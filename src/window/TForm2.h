@@ -43,6 +43,8 @@ class FolderNavigation;
 class FullScreenBar;
 class OpenAddressDialog;
 class PictureAdjustDialog;
+class GoToTimeDialog;
+class TimeControls;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -154,6 +156,7 @@ public:
     // The picture's controls: in the menu bar before Audio, and in the pop-up menu.
     QMenu *VideoMenu = nullptr;
     PictureAdjustDialog *PictureAdjustDialog1 = nullptr; // made at the first "Picture adjustments…"
+    GoToTimeDialog *GoToTimeDialog1 = nullptr; // made at the first "Go to time…"
 
     // Window state, all false, empty or zero at creation.
     // The current media source: what every way of opening media sets, and what repeat replays.
@@ -267,6 +270,23 @@ public:
     void PictureChoiceClick(VideoChoices::Control control);
     void PictureAdjustClick();
 
+    // Time.cpp: the Video menu's time entries (frame steps, the A-B loop, "Go to time…").
+    void buildTimeEntries();
+    void NextFrameClick();
+    void PreviousFrameClick();
+    // Shows the picture `count` pictures from the one shown, paused.
+    void stepFrames(int count);
+    void LoopAClick();
+    void LoopBClick();
+    void LoopClearClick();
+    void LoopWatchTick();
+    void GoToTimeClick();
+    // One picture's time (the stream's, or 25 a second), the time now to a few ms, and where a
+    // loop point set now lies.
+    double frameStepMs() const;
+    qint64 playbackNowMs() const;
+    qint64 loopPointMs() const;
+
     // Folder.cpp: next and previous in the playing file's folder.
     void NextInFolderClick();
     void PreviousInFolderClick();
@@ -349,6 +369,7 @@ private:
     std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     std::unique_ptr<VideoChoices> m_video; // the Video menu's choices
+    std::unique_ptr<TimeControls> m_time; // the frame steps' picture, the A-B loop, the playback clock
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
 };

@@ -17,6 +17,7 @@ void TForm2::buildVideoMenu()
     m_video = std::make_unique<VideoChoices>(VideoMenu,
         [this](VideoChoices::Control control) { guarded([this, control] { PictureChoiceClick(control); }); });
     connect(m_video->adjustItem(), &QAction::triggered, this, [this] { guarded([this] { PictureAdjustClick(); }); });
+    buildTimeEntries();
     // The engine keeps the choices on its player, which the first play makes: they are given to it
     // then, before its first picture.
     connect(FmxPasLibVlcPlayer1, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {

@@ -220,6 +220,33 @@
     </message>
 </context>
 <context>
+    <name>SoundChoices</name>
+    <message>
+        <source>Volume boost</source>
+        <translation>Lautstärke-Verstärkung</translation>
+    </message>
+    <message>
+        <source>Equalizer</source>
+        <translation>Equalizer</translation>
+    </message>
+    <message>
+        <source>Output device</source>
+        <translation>Ausgabegerät</translation>
+    </message>
+    <message>
+        <source>%1 % of the volume</source>
+        <translation>%1 % der Lautstärke</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>No device to choose</source>
+        <translation>Kein Gerät zur Auswahl</translation>
+    </message>
+</context>
+<context>
     <name>SourceNames</name>
     <message>
         <source>it is longer than %1 MiB</source>

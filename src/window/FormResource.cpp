@@ -335,6 +335,7 @@ void TForm2::buildMenus()
     m_chapters = std::make_unique<ChapterList>(ChaptersMenu, ChapterTicks1);
     m_trackMenus = std::make_unique<TrackMenus>(AudioMenu, SubtitlesMenu);
     buildVideoMenu();
+    buildSoundEntries();
     RefreshTrackMenus();
 }
 

@@ -45,6 +45,7 @@ class OpenAddressDialog;
 class PictureAdjustDialog;
 class GoToTimeDialog;
 class TimeControls;
+class SoundChoices;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -270,6 +271,14 @@ public:
     void PictureChoiceClick(VideoChoices::Control control);
     void PictureAdjustClick();
 
+    // Sound.cpp: the Audio menu's sound entries (volume boost, equalizer, output device), put back
+    // under the tracks each time those are listed anew.
+    void buildSoundEntries();
+    void addSoundEntries();
+    void EqualizerClick();
+    // The volume the engine is given for the volume control's `volume`: times the boost.
+    int boostedVolume(int volume) const;
+
     // Time.cpp: the Video menu's time entries (frame steps, the A-B loop, "Go to time…").
     void buildTimeEntries();
     void NextFrameClick();
@@ -369,6 +378,7 @@ private:
     std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     std::unique_ptr<VideoChoices> m_video; // the Video menu's choices
+    std::unique_ptr<SoundChoices> m_sound; // the volume boost, the equalizer, the output device
     std::unique_ptr<TimeControls> m_time; // the frame steps' picture, the A-B loop, the playback clock
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;

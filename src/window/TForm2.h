@@ -46,6 +46,7 @@ class PictureAdjustDialog;
 class GoToTimeDialog;
 class TimeControls;
 class SoundChoices;
+class MediaInfoDialog;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -158,6 +159,7 @@ public:
     QMenu *VideoMenu = nullptr;
     PictureAdjustDialog *PictureAdjustDialog1 = nullptr; // made at the first "Picture adjustments…"
     GoToTimeDialog *GoToTimeDialog1 = nullptr; // made at the first "Go to time…"
+    MediaInfoDialog *MediaInfoDialog1 = nullptr; // made at the first "Media information…"
 
     // Window state, all false, empty or zero at creation.
     // The current media source: what every way of opening media sets, and what repeat replays.
@@ -270,6 +272,9 @@ public:
     void buildVideoMenu();
     void PictureChoiceClick(VideoChoices::Control control);
     void PictureAdjustClick();
+
+    // MediaInfo.cpp: the media information dialog.
+    void MediaInfoClick();
 
     // Sound.cpp: the Audio menu's sound entries (volume boost, equalizer, output device), put back
     // under the tracks each time those are listed anew.

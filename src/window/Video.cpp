@@ -18,6 +18,10 @@ void TForm2::buildVideoMenu()
         [this](VideoChoices::Control control) { guarded([this, control] { PictureChoiceClick(control); }); });
     connect(m_video->adjustItem(), &QAction::triggered, this, [this] { guarded([this] { PictureAdjustClick(); }); });
     buildTimeEntries();
+    VideoMenu->addSeparator();
+    QAction *information = VideoMenu->addAction(tr("Media information…"));
+    information->setObjectName(QStringLiteral("MediaInfoItem"));
+    connect(information, &QAction::triggered, this, [this] { guarded([this] { MediaInfoClick(); }); });
     // The engine keeps the choices on its player, which the first play makes: they are given to it
     // then, before its first picture.
     connect(FmxPasLibVlcPlayer1, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {

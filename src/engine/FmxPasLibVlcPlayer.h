@@ -93,6 +93,10 @@ public:
     QString PlayingMrl() const { return m_playingMrl; }
     // The media options PlayingMrl was opened with (a web stream's HTTP headers, say).
     QStringList PlayingOptions() const { return m_playingOptions; }
+    // Options that every media opened from now on takes besides its own: the window's choices
+    // that the engine reads only when it makes a media (the subtitles' encoding, say).
+    void SetExtraMediaOptions(const QStringList &options) { m_extraOptions = options; }
+    QStringList ExtraMediaOptions() const { return m_extraOptions; }
     // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
     QString ResolvedFrom() const;
     QString ResolvedTitle() const;
@@ -216,6 +220,7 @@ private:
 
     QString m_playingMrl;
     QStringList m_playingOptions;
+    QStringList m_extraOptions;
     bool m_playedSinceStart = false;
     bool m_streamSinceStart = false;
 

@@ -1,6 +1,7 @@
 // The Audio menu's sound entries: the volume boost, the equalizer and the output device.
 #include "engine/SoundControls.h"
 #include "window/TForm2.h"
+#include "window/creation/CreationChoices.h"
 #include "window/sound/SoundChoices.h"
 
 #include <QMenu>
@@ -26,9 +27,11 @@ void TForm2::buildSoundEntries()
     });
 }
 
-void TForm2::addSoundEntries()
+void TForm2::addMenuChoices()
 {
     m_sound->addTo(AudioMenu);
+    SubtitlesMenu->addSeparator()->setObjectName(QStringLiteral("EncodingSeparator"));
+    SubtitlesMenu->addMenu(m_creation->encodingMenu());
 }
 
 int TForm2::boostedVolume(int volume) const

@@ -23,6 +23,7 @@
 #include "window/controls/SeekPreviewTip.h"
 #include "window/strip/StripSource.h"
 #include "window/controls/TComboTrackBar.h"
+#include "window/creation/CreationChoices.h"
 #include "window/sound/SoundChoices.h"
 #include "window/time/TimeControls.h"
 #include "window/tracks/TrackMenus.h"

@@ -47,6 +47,7 @@ class GoToTimeDialog;
 class TimeControls;
 class SoundChoices;
 class MediaInfoDialog;
+class CreationChoices;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -273,13 +274,19 @@ public:
     void PictureChoiceClick(VideoChoices::Control control);
     void PictureAdjustClick();
 
+    // Creation.cpp: the subtitles' encoding and hardware decoding, which the engine takes only
+    // when it makes a media: a change opens what plays again where it was.
+    void buildCreationChoices();
+    void CreationChoiceClick();
+
     // MediaInfo.cpp: the media information dialog.
     void MediaInfoClick();
 
     // Sound.cpp: the Audio menu's sound entries (volume boost, equalizer, output device), put back
     // under the tracks each time those are listed anew.
     void buildSoundEntries();
-    void addSoundEntries();
+    // Puts the sound entries back under Audio's tracks, and the encoding under the subtitles'.
+    void addMenuChoices();
     void EqualizerClick();
     // The volume the engine is given for the volume control's `volume`: times the boost.
     int boostedVolume(int volume) const;
@@ -383,6 +390,7 @@ private:
     std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     std::unique_ptr<VideoChoices> m_video; // the Video menu's choices
+    std::unique_ptr<CreationChoices> m_creation; // the encoding and decoding choices, the place to go back to
     std::unique_ptr<SoundChoices> m_sound; // the volume boost, the equalizer, the output device
     std::unique_ptr<TimeControls> m_time; // the frame steps' picture, the A-B loop, the playback clock
     // The thumbnail engine (its own engine instance and player) and every run it started.

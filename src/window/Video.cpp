@@ -17,6 +17,7 @@ void TForm2::buildVideoMenu()
     m_video = std::make_unique<VideoChoices>(VideoMenu,
         [this](VideoChoices::Control control) { guarded([this, control] { PictureChoiceClick(control); }); });
     connect(m_video->adjustItem(), &QAction::triggered, this, [this] { guarded([this] { PictureAdjustClick(); }); });
+    buildCreationChoices();
     buildTimeEntries();
     VideoMenu->addSeparator();
     QAction *information = VideoMenu->addAction(tr("Media information…"));

@@ -1016,5 +1016,9 @@ Während quorin läuft, übergibt ein zweiter Start seine Datei oder Adresse an 
         <source>Picture adjustments…</source>
         <translation>Bildeinstellungen …</translation>
     </message>
+    <message>
+        <source>Back with the next window</source>
+        <translation>Wieder im nächsten Fenster</translation>
+    </message>
 </context>
 </TS>

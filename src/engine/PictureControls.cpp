@@ -67,13 +67,11 @@ void setDeinterlace(libvlc_media_player_t *player, const QString &mode)
 {
     if (!player)
         return;
+    // The engine's own choice (by the stream's flags) cannot be asked for again: it ignores "auto".
     if (mode == QLatin1String("off"))
         libvlc_video_set_deinterlace(player, nullptr);
     else if (deinterlaceModes().contains(mode))
         libvlc_video_set_deinterlace(player, mode.toLatin1().constData());
-    else
-        // The engine's own choice: its automatic filter, which leaves a progressive picture alone.
-        libvlc_video_set_deinterlace(player, "auto");
 }
 
 void setAdjustments(libvlc_media_player_t *player, const PictureAdjustments &adjustments)

@@ -20,7 +20,8 @@ struct PictureAdjustments {
 
 // How the picture is shown: its shape (empty: the stream's own), what is cut away to fit a shape
 // (empty: nothing), its zoom (0: fitted to the video area), deinterlacing (empty: the engine's
-// own choice by the stream's flags; "off"; or one of deinterlaceModes()) and its adjustments.
+// own choice by the stream's flags, which the engine cannot be given back once another was made;
+// "off"; or one of deinterlaceModes()) and its adjustments.
 // The engine keeps each on the player: a later media plays with them too.
 struct PictureSettings {
     QString aspectRatio;

@@ -71,6 +71,9 @@ private Q_SLOTS:
             const auto *entry = form->VideoMenu->findChild<QAction *>(QString::fromLatin1(name));
             QVERIFY2(entry && entry->isChecked(), name);
         }
+        // The engine takes no "automatic" deinterlacing back once another was chosen.
+        choose(*form, QStringLiteral("Deinterlaceblend"));
+        QVERIFY(!form->VideoMenu->findChild<QAction *>(QStringLiteral("DeinterlaceAuto"))->isEnabled());
     }
 
     // A 16:9 film (320 x 180) in the video area: each choice gives the picture another shape or

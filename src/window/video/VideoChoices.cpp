@@ -27,7 +27,8 @@ VideoChoices::VideoChoices(QMenu *menu, Chosen chosen)
     for (const QString &mode : quorin::deinterlaceModes())
         deinterlace.append({mode, mode.at(0).toUpper() + mode.mid(1)});
     addGroup(menu, QStringLiteral("Deinterlace"), QCoreApplication::translate("VideoChoices", "Deinterlacing"),
-        Control::Deinterlace, deinterlace);
+        Control::Deinterlace, deinterlace)
+        ->setToolTipsVisible(true);
     menu->addSeparator();
     m_adjustItem = menu->addAction(QCoreApplication::translate("VideoChoices", "Picture adjustments…"));
     m_adjustItem->setObjectName(QStringLiteral("PictureAdjustItem"));
@@ -53,6 +54,8 @@ QMenu *VideoChoices::addGroup(QMenu *menu, const QString &name, const QString &t
         entry->setActionGroup(exclusive);
         entry->setChecked(value.isEmpty() || (control == Control::Zoom && value == QLatin1String("0")));
         QObject::connect(entry, &QAction::triggered, group, [this, control, value] { choose(control, value); });
+        if (control == Control::Deinterlace && value.isEmpty())
+            m_deinterlaceAuto = entry;
     }
     return group;
 }
@@ -71,6 +74,12 @@ void VideoChoices::choose(Control control, const QString &value)
         break;
     case Control::Deinterlace:
         m_settings.deinterlace = value;
+        // The engine's player keeps a choice made: its own automatic one does not come back
+        // until the window closes.
+        if (QAction *automatic = m_deinterlaceAuto; automatic && !value.isEmpty()) {
+            automatic->setEnabled(false);
+            automatic->setToolTip(QCoreApplication::translate("VideoChoices", "Back with the next window"));
+        }
         break;
     }
     m_chosen(control);

@@ -35,4 +35,5 @@ private:
     Chosen m_chosen;
     quorin::PictureSettings m_settings;
     QAction *m_adjustItem = nullptr;
+    QAction *m_deinterlaceAuto = nullptr;
 };

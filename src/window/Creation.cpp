@@ -19,6 +19,10 @@ void TForm2::buildCreationChoices()
                 FmxPasLibVlcPlayer1->Pause();
         });
     });
+    // A media that does not open again leaves no place for a later one. (The old media's stop is
+    // heard after the new one is asked for: it says nothing.)
+    connect(FmxPasLibVlcPlayer1, &TFmxPasLibVlcPlayer::mediaPlayerEncounteredError, this,
+        [this] { m_creation->reopenPlace.reset(); });
 }
 
 void TForm2::CreationChoiceClick()

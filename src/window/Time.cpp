@@ -153,8 +153,9 @@ void TForm2::LoopWatchTick()
         return;
     if (playbackNowMs() < *m_time->loopB)
         return;
+    // A seek to a picture's very start shows the picture before it: half a picture in shows A's.
     SleepTimer = true;
-    FmxPasLibVlcPlayer1->SetVideoPosInMs(*m_time->loopA);
+    FmxPasLibVlcPlayer1->SetVideoPosInMs(*m_time->loopA + qint64(frameStepMs() / 2));
     SleepTimer = false;
 }
 

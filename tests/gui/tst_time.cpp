@@ -127,8 +127,8 @@ private Q_SLOTS:
         }
     }
 
-    // A at 1 s (picture 25), B at 2 s (picture 50): playback turns back to A each time it reaches
-    // B, and the last picture before it is B's own or the one after.
+    // A at 1 s (picture 25), B at 2 s (picture 50): playback turns back to A's picture each time it
+    // reaches B, and the last picture before it is B's own or one next to it.
     void loopReturnsToA()
     {
         auto form = numberedPlaying();
@@ -177,7 +177,7 @@ private Q_SLOTS:
         // are the loop's own.
         for (qsizetype i = 1; i < highest.size(); ++i) {
             QVERIFY2(highest.at(i) >= 49 && highest.at(i) <= 51, qPrintable(QString::number(highest.at(i))));
-            QVERIFY2(qAbs(landed.at(i) - 25) <= 1, qPrintable(QString::number(landed.at(i))));
+            QCOMPARE(landed.at(i), 25);
         }
         trigger(*form, "LoopClearItem");
         // Cleared, playback runs past 2 s.

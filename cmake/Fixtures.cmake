@@ -228,6 +228,17 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
                  ${QUORIN_FIXTURE_DIR}/marked-subtitles.mp4
   DEPENDS ${QUORIN_FIXTURE_DIR}/subtitles.srt
   VERBATIM)
+# Navy blue with Cyrillic subtitles beside it, the whole clip long: in Windows-1251, as older
+# subtitles come, and the same text in UTF-8, whose picture the other is compared with.
+file(WRITE ${QUORIN_FIXTURE_DIR}/cyrillic.srt.in "1\n00:00:00,000 --> 00:00:30,000\nПривет, мир! Съешь же ещё\n")
+configure_file(${QUORIN_FIXTURE_DIR}/cyrillic.srt.in ${QUORIN_FIXTURE_DIR}/cyrillic-utf8.srt COPYONLY)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/cyrillic-utf8.mp4 ${QUORIN_FIXTURE_DIR}/cyrillic-1251.mp4
+                          ${QUORIN_FIXTURE_DIR}/cyrillic-1251.srt
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_DIR}/cyrillic-utf8.mp4
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_DIR}/cyrillic-1251.mp4
+  COMMAND sh -c "iconv -f UTF-8 -t WINDOWS-1251 \"$0\" > \"$1\"" ${QUORIN_FIXTURE_DIR}/cyrillic-utf8.srt ${QUORIN_FIXTURE_DIR}/cyrillic-1251.srt
+  DEPENDS ${QUORIN_FIXTURE_DIR}/subtitled.mp4 ${QUORIN_FIXTURE_DIR}/cyrillic-utf8.srt
+  VERBATIM)
 # Audio files as music collections hold them, for the tag reader: tags in several formats, an
 # embedded cover of a colour and size of its own for each (PNG in ID3v2, JPEG in MP4, a front
 # cover after a back cover in FLAC, a picture block in an Ogg comment), and no tags at all.
@@ -344,6 +355,7 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/endless-stop.avi
 add_custom_target(quorin_fixtures ALL DEPENDS
   ${QUORIN_FIXTURE_DIR}/numbered.mp4 ${QUORIN_FIXTURE_DIR}/numbered.mkv
   ${QUORIN_FIXTURE_DIR}/tracks.mkv ${QUORIN_FIXTURE_DIR}/subtitled.mp4
+  ${QUORIN_FIXTURE_DIR}/cyrillic-utf8.mp4 ${QUORIN_FIXTURE_DIR}/cyrillic-1251.mp4
   ${QUORIN_FIXTURE_DIR}/video.mp4 ${QUORIN_FIXTURE_DIR}/audio.m4a
   ${QUORIN_FIXTURE_DIR}/empty.mp4 ${QUORIN_FIXTURE_DIR}/truncated.mp4
   ${QUORIN_FIXTURE_DIR}/tenths.mp4 ${QUORIN_FIXTURE_DIR}/chapters.mkv

@@ -17,6 +17,81 @@
     </message>
 </context>
 <context>
+    <name>CreationChoices</name>
+    <message>
+        <source>Text encoding</source>
+        <translation>Zeichenkodierung</translation>
+    </message>
+    <message>
+        <source>Hardware decoding</source>
+        <translation>Hardware-Dekodierung</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Unicode (UTF-8)</source>
+        <translation>Unicode (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Western (Windows-1252)</source>
+        <translation>Westeuropäisch (Windows-1252)</translation>
+    </message>
+    <message>
+        <source>Central European (ISO-8859-2)</source>
+        <translation>Mitteleuropäisch (ISO-8859-2)</translation>
+    </message>
+    <message>
+        <source>Central European (Windows-1250)</source>
+        <translation>Mitteleuropäisch (Windows-1250)</translation>
+    </message>
+    <message>
+        <source>Cyrillic (Windows-1251)</source>
+        <translation>Kyrillisch (Windows-1251)</translation>
+    </message>
+    <message>
+        <source>Greek (Windows-1253)</source>
+        <translation>Griechisch (Windows-1253)</translation>
+    </message>
+    <message>
+        <source>Turkish (Windows-1254)</source>
+        <translation>Türkisch (Windows-1254)</translation>
+    </message>
+    <message>
+        <source>Hebrew (Windows-1255)</source>
+        <translation>Hebräisch (Windows-1255)</translation>
+    </message>
+    <message>
+        <source>Arabic (Windows-1256)</source>
+        <translation>Arabisch (Windows-1256)</translation>
+    </message>
+    <message>
+        <source>Chinese (GB18030)</source>
+        <translation>Chinesisch (GB18030)</translation>
+    </message>
+    <message>
+        <source>Japanese (Shift_JIS)</source>
+        <translation>Japanisch (Shift_JIS)</translation>
+    </message>
+    <message>
+        <source>Korean (EUC-KR)</source>
+        <translation>Koreanisch (EUC-KR)</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>VA-API</source>
+        <translation>VA-API</translation>
+    </message>
+    <message>
+        <source>VDPAU</source>
+        <translation>VDPAU</translation>
+    </message>
+</context>
+<context>
     <name>EngineDoor</name>
     <message>
         <source>the address led to a%1 address, which only you may open</source>
@@ -56,6 +131,21 @@
     <message>
         <source>Volume</source>
         <translation>Lautstärke</translation>
+    </message>
+</context>
+<context>
+    <name>GoToTimeDialog</name>
+    <message>
+        <source>Go to time</source>
+        <translation>Gehe zu Zeit</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>&amp;Time (h:mm:ss, mm:ss or seconds):</source>
+        <translation>&amp;Zeit (h:mm:ss, mm:ss oder Sekunden):</translation>
     </message>
 </context>
 <context>
@@ -134,6 +224,204 @@
     </message>
 </context>
 <context>
+    <name>MediaInfoDialog</name>
+    <message>
+        <source>Media information</source>
+        <translation>Medieninformationen</translation>
+    </message>
+    <message>
+        <source>Property</source>
+        <translation>Eigenschaft</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Container</source>
+        <translation>Container</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Andere</translation>
+    </message>
+    <message>
+        <source>Track %1: %2</source>
+        <translation>Spur %1: %2</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>%1 pictures a second</source>
+        <translation>%1 Bilder pro Sekunde</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Sample rate</source>
+        <translation>Abtastrate</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>%1 kbit/s</source>
+        <translation>%1 kbit/s</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Nothing plays</source>
+        <translation>Es wird nichts abgespielt</translation>
+    </message>
+    <message>
+        <source>Decoded pictures</source>
+        <translation>Dekodierte Bilder</translation>
+    </message>
+    <message>
+        <source>Shown pictures</source>
+        <translation>Angezeigte Bilder</translation>
+    </message>
+    <message>
+        <source>Lost pictures</source>
+        <translation>Verlorene Bilder</translation>
+    </message>
+    <message>
+        <source>Decoded sound blocks</source>
+        <translation>Dekodierte Tonblöcke</translation>
+    </message>
+    <message>
+        <source>Lost sound blocks</source>
+        <translation>Verlorene Tonblöcke</translation>
+    </message>
+    <message>
+        <source>Input bitrate</source>
+        <translation>Eingangsbitrate</translation>
+    </message>
+    <message>
+        <source>Demux bitrate</source>
+        <translation>Demux-Bitrate</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Gelesen</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 KiB</translation>
+    </message>
+</context>
+<context>
+    <name>MediaInformation</name>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Track number</source>
+        <translation>Titelnummer</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Publisher</source>
+        <translation>Herausgeber</translation>
+    </message>
+    <message>
+        <source>Encoded by</source>
+        <translation>Kodiert von</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+</context>
+<context>
     <name>OpenAddressDialog</name>
     <message>
         <source>Open address</source>
@@ -161,6 +449,37 @@
     <message>
         <source>a socket that listens for others</source>
         <translation>einen Socket, der auf andere wartet</translation>
+    </message>
+</context>
+<context>
+    <name>PictureAdjustDialog</name>
+    <message>
+        <source>Picture adjustments</source>
+        <translation>Bildeinstellungen</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Sättigung</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Farbton</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
     </message>
 </context>
 <context>
@@ -194,6 +513,33 @@
     <message>
         <source>Cannot read the picture %1: %2</source>
         <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SoundChoices</name>
+    <message>
+        <source>Volume boost</source>
+        <translation>Lautstärke-Verstärkung</translation>
+    </message>
+    <message>
+        <source>Equalizer</source>
+        <translation>Equalizer</translation>
+    </message>
+    <message>
+        <source>Output device</source>
+        <translation>Ausgabegerät</translation>
+    </message>
+    <message>
+        <source>%1 % of the volume</source>
+        <translation>%1 % der Lautstärke</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>No device to choose</source>
+        <translation>Kein Gerät zur Auswahl</translation>
     </message>
 </context>
 <context>
@@ -518,6 +864,58 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
         <source>Subtitles not shown: %1.</source>
         <translation>Untertitel nicht angezeigt: %1.</translation>
     </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>A-B loop</source>
+        <translation>A-B-Schleife</translation>
+    </message>
+    <message>
+        <source>Set A</source>
+        <translation>A setzen</translation>
+    </message>
+    <message>
+        <source>Set B</source>
+        <translation>B setzen</translation>
+    </message>
+    <message>
+        <source>Clear loop</source>
+        <translation>Schleife aufheben</translation>
+    </message>
+    <message>
+        <source>Go to time…</source>
+        <translation>Gehe zu Zeit …</translation>
+    </message>
+    <message>
+        <source>Loop from %1</source>
+        <translation>Schleife ab %1</translation>
+    </message>
+    <message>
+        <source>Set A first, then B after it.</source>
+        <translation>Erst A setzen, dann B danach.</translation>
+    </message>
+    <message>
+        <source>Loop from %1 to %2</source>
+        <translation>Schleife von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Loop cleared</source>
+        <translation>Schleife aufgehoben</translation>
+    </message>
+    <message>
+        <source>The film is only %1 long.</source>
+        <translation>Der Film ist nur %1 lang.</translation>
+    </message>
+    <message>
+        <source>Media information…</source>
+        <translation>Medieninformationen …</translation>
+    </message>
 </context>
 <context>
     <name>TSwitch</name>
@@ -539,6 +937,33 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
     <message>
         <source>the source opened %1</source>
         <translation>die Quelle öffnete %1</translation>
+    </message>
+</context>
+<context>
+    <name>TimeTextParse</name>
+    <message>
+        <source>Type a time, such as 1:02:03, 12:30 or 90.</source>
+        <translation>Geben Sie eine Zeit ein, etwa 1:02:03, 12:30 oder 90.</translation>
+    </message>
+    <message>
+        <source>After the point, give at most three digits (milliseconds).</source>
+        <translation>Nach dem Punkt höchstens drei Ziffern (Millisekunden).</translation>
+    </message>
+    <message>
+        <source>Give at most hours, minutes and seconds: h:mm:ss.</source>
+        <translation>Höchstens Stunden, Minuten und Sekunden: h:mm:ss.</translation>
+    </message>
+    <message>
+        <source>Use only digits, colons and one point, as in 1:02:03.5.</source>
+        <translation>Nur Ziffern, Doppelpunkte und ein Punkt, wie in 1:02:03.5.</translation>
+    </message>
+    <message>
+        <source>That time is longer than any film.</source>
+        <translation>Diese Zeit ist länger als jeder Film.</translation>
+    </message>
+    <message>
+        <source>Minutes and seconds after a colon run from 00 to 59.</source>
+        <translation>Minuten und Sekunden nach einem Doppelpunkt reichen von 00 bis 59.</translation>
     </message>
 </context>
 <context>
@@ -597,6 +1022,65 @@ Während quorin läuft, übergibt ein zweiter Start seine Datei oder Adresse an 
       --version  die Version ausgeben und beenden
   --             das nächste Argument ist eine Datei, auch wenn ihr Name mit einem Bindestrich beginnt
 </translation>
+    </message>
+</context>
+<context>
+    <name>VideoChoices</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Seitenverhältnis</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Zuschnitt</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Original size (1:1)</source>
+        <translation>Originalgröße (1:1)</translation>
+    </message>
+    <message>
+        <source>Half size (½)</source>
+        <translation>Halbe Größe (½)</translation>
+    </message>
+    <message>
+        <source>Double size (2×)</source>
+        <translation>Doppelte Größe (2×)</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Deinterlacing</source>
+        <translation>Deinterlacing</translation>
+    </message>
+    <message>
+        <source>Picture adjustments…</source>
+        <translation>Bildeinstellungen …</translation>
+    </message>
+    <message>
+        <source>Back with the next window</source>
+        <translation>Wieder im nächsten Fenster</translation>
     </message>
 </context>
 </TS>

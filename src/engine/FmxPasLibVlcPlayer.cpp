@@ -121,7 +121,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
         if (!media.MD())
             return;
         next.reset(quorin::retainMedia(media.MD()).release(), libvlc_media_release);
-        for (const QString &option : mediaOptions)
+        for (const QString &option : mediaOptions + m_extraOptions)
             libvlc_media_add_option(next.get(), option.toUtf8().constData());
     }
     if (next)

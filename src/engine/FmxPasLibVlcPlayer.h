@@ -102,6 +102,10 @@ public:
     // was given. PlayEntry plays one of them as the first was played (nothing for any other name).
     QStringList PlaylistEntries() const;
     void PlayEntry(const QString &mrl);
+    // Options that every media opened from now on takes besides its own: the window's choices
+    // that the engine reads only when it makes a media (the subtitles' encoding, say).
+    void SetExtraMediaOptions(const QStringList &options) { m_extraOptions = options; }
+    QStringList ExtraMediaOptions() const { return m_extraOptions; }
     // The page that PlayingMrl was found in, and the title yt-dlp gave it; empty for any other source.
     QString ResolvedFrom() const;
     QString ResolvedTitle() const;
@@ -247,6 +251,7 @@ private:
 
     QString m_playingMrl;
     QStringList m_playingOptions;
+    QStringList m_extraOptions;
     bool m_playedSinceStart = false;
     bool m_streamSinceStart = false;
     // The number of the engine's latest error when the current source was given to it.

@@ -323,6 +323,8 @@ void TForm2::buildMenus()
     m_trackMenus = std::make_unique<TrackMenus>(AudioMenu, SubtitlesMenu);
     // Once the film's marked track is known, the menus' refresh shows it.
     m_markedSubtitle = std::make_unique<MarkedSubtitle>(this, [this] { FmxPasLibVlcPlayer1MediaPlayerTracksChanged(); });
+    buildVideoMenu();
+    buildSoundEntries();
     RefreshTrackMenus();
 }
 

@@ -21,7 +21,7 @@ void TForm2::ComboBox1Change()
 
 void TForm2::ComboTrackBar1Change()
 {
-    FmxPasLibVlcPlayer1->SetAudioVolume(static_cast<int>(std::nearbyint(ComboTrackBar1->Value())));
+    FmxPasLibVlcPlayer1->SetAudioVolume(boostedVolume(static_cast<int>(std::nearbyint(ComboTrackBar1->Value()))));
 }
 
 void TForm2::MuteClick()

@@ -4,6 +4,7 @@
 #include "platform/sources/SourceNames.h"
 #include "window/controls/TAction.h"
 #include "window/controls/TListView.h"
+#include "window/video/VideoChoices.h"
 
 #include <QMainWindow>
 #include <QPointF>
@@ -42,6 +43,12 @@ struct SnapshotRequest;
 class FolderNavigation;
 class FullScreenBar;
 class OpenAddressDialog;
+class PictureAdjustDialog;
+class GoToTimeDialog;
+class TimeControls;
+class SoundChoices;
+class MediaInfoDialog;
+class CreationChoices;
 struct FullScreenState;
 class HandoffReport;
 class HandoffTicks;
@@ -153,6 +160,11 @@ public:
     // The media's audio tracks and subtitles: at the end of the menu bar and of the pop-up menu.
     QMenu *AudioMenu = nullptr;
     QMenu *SubtitlesMenu = nullptr;
+    // The picture's controls: in the menu bar before Audio, and in the pop-up menu.
+    QMenu *VideoMenu = nullptr;
+    PictureAdjustDialog *PictureAdjustDialog1 = nullptr; // made at the first "Picture adjustments…"
+    GoToTimeDialog *GoToTimeDialog1 = nullptr; // made at the first "Go to time…"
+    MediaInfoDialog *MediaInfoDialog1 = nullptr; // made at the first "Media information…"
 
     // Window state, all false, empty or zero at creation.
     // The current media source: what every way of opening media sets, and what repeat replays.
@@ -269,6 +281,45 @@ public:
     void addWaitingSubtitle();
     QFileDialog *subtitleDialog();
 
+    // Video.cpp: the Video menu.
+    void buildVideoMenu();
+    void PictureChoiceClick(VideoChoices::Control control);
+    void PictureAdjustClick();
+
+    // Creation.cpp: the subtitles' encoding and hardware decoding, which the engine takes only
+    // when it makes a media: a change opens what plays again where it was.
+    void buildCreationChoices();
+    void CreationChoiceClick();
+
+    // MediaInfo.cpp: the media information dialog.
+    void MediaInfoClick();
+
+    // Sound.cpp: the Audio menu's sound entries (volume boost, equalizer, output device), put back
+    // under the tracks each time those are listed anew.
+    void buildSoundEntries();
+    // Puts the sound entries back under Audio's tracks, and the encoding under the subtitles'.
+    void addMenuChoices();
+    void EqualizerClick();
+    // The volume the engine is given for the volume control's `volume`: times the boost.
+    int boostedVolume(int volume) const;
+
+    // Time.cpp: the Video menu's time entries (frame steps, the A-B loop, "Go to time…").
+    void buildTimeEntries();
+    void NextFrameClick();
+    void PreviousFrameClick();
+    // Shows the picture `count` pictures from the one shown, paused.
+    void stepFrames(int count);
+    void LoopAClick();
+    void LoopBClick();
+    void LoopClearClick();
+    void LoopWatchTick();
+    void GoToTimeClick();
+    // One picture's time (the stream's, or 25 a second), the time now to a few ms, and where a
+    // loop point set now lies.
+    double frameStepMs() const;
+    qint64 playbackNowMs() const;
+    qint64 loopPointMs() const;
+
     // Folder.cpp: next and previous in the playing file's folder.
     void NextInFolderClick();
     void PreviousInFolderClick();
@@ -353,6 +404,10 @@ private:
     std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names
     std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
+    std::unique_ptr<VideoChoices> m_video; // the Video menu's choices
+    std::unique_ptr<CreationChoices> m_creation; // the encoding and decoding choices, the place to go back to
+    std::unique_ptr<SoundChoices> m_sound; // the volume boost, the equalizer, the output device
+    std::unique_ptr<TimeControls> m_time; // the frame steps' picture, the A-B loop, the playback clock
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;
 };

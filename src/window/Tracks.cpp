@@ -30,6 +30,7 @@ void TForm2::RefreshTrackMenus()
             [this] { guarded([this] { SubtitleFileClick(); }); },
             [this](bool subtitles, int changeMs) { guarded([this, subtitles, changeMs] { DelayClick(subtitles, changeMs); }); },
         });
+    addMenuChoices();
     addWaitingSubtitle();
     // The tracks tell whether a picture comes; the chapters are known by then.
     RefreshAudioView();

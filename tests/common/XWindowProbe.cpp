@@ -207,6 +207,31 @@ double XWindowProbe::litFraction(unsigned long window)
     return sampled ? double(lit) / double(sampled) : 0;
 }
 
+QRect XWindowProbe::litRect(const QRect &area)
+{
+    if (area.isEmpty())
+        return {};
+    XImage *image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(), unsigned(area.width()),
+        unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    int left = image->width, top = image->height, right = -1, bottom = -1;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const unsigned long r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            if (qMax(r, qMax(g, b)) < 40)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    XDestroyImage(image);
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 void XWindowProbe::requestClose(unsigned long window)
 {
     XEvent event {};

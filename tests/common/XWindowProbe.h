@@ -50,6 +50,10 @@ public:
     // Share of the window's on-screen pixels that are not near-black.
     double litFraction(unsigned long window);
 
+    // The bounds of the pixels that are not near-black in `area` of the screen (root coordinates),
+    // relative to the area's corner: where a picture shows in the video area.
+    QRect litRect(const QRect &area);
+
     // Asks the window to close the way a window manager would (WM_DELETE_WINDOW).
     void requestClose(unsigned long window);
 

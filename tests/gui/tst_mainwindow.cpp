@@ -117,7 +117,7 @@ private Q_SLOTS:
         QStringList titles;
         for (const QAction *menu : form->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"File", "Edit", "Window", "Panel", "Audio", "Subtitles", "Chapters"}));
+        QCOMPARE(titles, QStringList({"File", "Edit", "Window", "Panel", "Video", "Audio", "Subtitles", "Chapters"}));
         QCOMPARE(entries(form->MenuItem1), QStringList({"Open", "Open address…", "-", "End"}));
         QCOMPARE(entries(form->MenuItem4),
             QStringList({"Start", "Pause", "Reset", "Next in folder", "Previous in folder", "-", "back", "forward", "-",
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(entries(form->PopupMenu1),
             QStringList(
                 {"FullScreen", "[ ] Top", "-", "[x] Show", "[ ] Thumbnail", "-", "[ ] Repeat", "[ ] Mute", "-", "Next in folder",
-                    "Previous in folder", "Snapshot", "-", "Audio", "Subtitles", "Chapters"}));
+                    "Previous in folder", "Snapshot", "-", "Video", "Audio", "Subtitles", "Chapters"}));
         QCOMPARE(form->SpeedButton3->text(), QStringLiteral("back"));
         QCOMPARE(form->SpeedButton4->text(), QStringLiteral("forward"));
         QCOMPARE(form->SpeedButton2->text(), QStringLiteral("main"));

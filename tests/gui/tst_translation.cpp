@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(translations.ownTexts());
         const Shown shown = shownTexts();
         QCOMPARE(shown.menus, (QStringList {QStringLiteral("Datei"), QStringLiteral("Bearbeiten"),
-            QStringLiteral("Fenster"), QStringLiteral("Leisten"), QStringLiteral("Audio"),
+            QStringLiteral("Fenster"), QStringLiteral("Leisten"), QStringLiteral("Video"), QStringLiteral("Audio"),
             QStringLiteral("Untertitel"), QStringLiteral("Kapitel")}));
         QCOMPARE(shown.open, QStringLiteral("Datei öffnen"));
         QCOMPARE(shown.top, QStringLiteral("Immer im Vordergrund"));
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(!translations.ownTexts());
         const Shown shown = shownTexts();
         QCOMPARE(shown.menus, (QStringList {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Window"),
-            QStringLiteral("Panel"), QStringLiteral("Audio"), QStringLiteral("Subtitles"), QStringLiteral("Chapters")}));
+            QStringLiteral("Panel"), QStringLiteral("Video"), QStringLiteral("Audio"), QStringLiteral("Subtitles"), QStringLiteral("Chapters")}));
         QCOMPARE(shown.open, QStringLiteral("Open"));
         QCOMPARE(shown.top, QStringLiteral("Top"));
         QCOMPARE(shown.fullScreen, QStringLiteral("FullScreen"));

@@ -154,7 +154,12 @@ void TFmxPasLibVlcPlayer::abandonStuckPlayer()
     // No report of the player left behind reaches the window, and nothing calls it again.
     EventsDisable();
     quorin::LibVlcPlayerPtr stuck = std::move(m_player);
-    const bool playsOn = ensurePlayer() && m_mediaSwitch->abandon(std::move(stuck), m_player.get());
+    // The fresh player's door admits what the one left behind was given: the media last asked for
+    // plays on it.
+    const bool fresh = ensurePlayer();
+    if (fresh && !m_playingMrl.isEmpty())
+        m_sourceGuard->admit(m_playingMrl);
+    const bool playsOn = fresh && m_mediaSwitch->abandon(std::move(stuck), m_player.get());
     if (!playsOn) {
         if (stuck)
             m_mediaSwitch->abandon(std::move(stuck), nullptr);

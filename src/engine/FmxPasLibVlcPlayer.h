@@ -77,7 +77,9 @@ public:
     // mediaPlayerStopped follows. An engine stop that has not returned after stopAbandonMs is
     // abandoned with its engine player (see abandonStuckPlayer).
     void Stop(int stopTimeOut = 1000, bool pausedToo = false);
-    static constexpr int stopAbandonMs = 3000;
+    // Long enough for a slow but sound stop (a Matroska film with chapters took over 3 s in the
+    // sanitizer build on a busy machine); the window goes on meanwhile either way.
+    static constexpr int stopAbandonMs = 10000;
     void Pause();
     void Resume();
 

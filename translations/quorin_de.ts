@@ -261,6 +261,10 @@
         <translation>Position: zum Springen klicken oder ziehen</translation>
     </message>
     <message>
+        <source>Position: this source cannot seek, it plays from its start on</source>
+        <translation>Position: in dieser Quelle kann nicht gesprungen werden, sie spielt vom Anfang an</translation>
+    </message>
+    <message>
         <source>Total time</source>
         <translation>Gesamtdauer</translation>
     </message>

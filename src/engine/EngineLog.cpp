@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace quorin {
 
@@ -33,16 +34,42 @@ const char *levelSuffix(int level)
     }
 }
 
+QByteArray formatted(const char *format, va_list arguments)
+{
+    QByteArray message(1024, Qt::Uninitialized);
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(message.data(), size_t(message.size()), format, copy);
+    va_end(copy);
+    if (length < 0)
+        return "(unreadable message)";
+    if (length >= message.size()) {
+        message.resize(qsizetype(length) + 1);
+        va_copy(copy, arguments);
+        std::vsnprintf(message.data(), size_t(message.size()), format, copy);
+        va_end(copy);
+    }
+    message.truncate(length);
+    return message;
+}
+
+// The http access prints each answer of a server as "incoming response:" and its header lines.
+constexpr char responsePrefix[] = "incoming response:";
+
 // Engine thread: one write per line, so that lines of several threads never mix.
 void printEngineMessage(void *data, int level, const libvlc_log_t *context, const char *format, va_list arguments)
 {
-    const auto verbosity = static_cast<int>(reinterpret_cast<intptr_t>(data));
-    if (!isEngineLogLevelShown(level, verbosity))
-        return;
+    const auto *route = static_cast<const EngineLogRoute *>(data);
     const char *module = nullptr;
     const char *file = nullptr;
     unsigned line = 0;
     libvlc_log_get_context(context, &module, &file, &line);
+    if (route->httpResponse && level == LIBVLC_DEBUG && module && std::strcmp(module, "http") == 0
+        && std::strncmp(format, responsePrefix, sizeof responsePrefix - 1) == 0) {
+        route->httpResponse(formatted(format, arguments).mid(qsizetype(sizeof responsePrefix - 1)).trimmed());
+    }
+    if (!isEngineLogLevelShown(level, route->verbosity))
+        return;
     const char *objectType = nullptr;
     const char *header = nullptr;
     uintptr_t id = 0;
@@ -72,36 +99,40 @@ bool isEngineLogLevelShown(int level, int verbosity)
     }
 }
 
+bool httpAnswerAllowsRanges(const QByteArray &response)
+{
+    const QList<QByteArray> lines = response.split('\n');
+    const QList<QByteArray> status = lines.value(0).simplified().split(' ');
+    const QByteArray code = status.value(1);
+    if (code == "206" || code == "416")
+        return true;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray header = lines.at(i).trimmed();
+        const qsizetype colon = header.indexOf(':');
+        if (colon < 0 || header.left(colon).trimmed().toLower() != "accept-ranges")
+            continue;
+        for (const QByteArray &unit : header.mid(colon + 1).split(','))
+            if (unit.trimmed().toLower() == "bytes")
+                return true;
+    }
+    return false;
+}
+
 QByteArray engineLogLine(int level, const char *module, const char *objectType, const char *format, va_list arguments)
 {
-    QByteArray message(1024, Qt::Uninitialized);
-    va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(message.data(), size_t(message.size()), format, copy);
-    va_end(copy);
-    if (length < 0) {
-        message = "(unreadable message)";
-    } else if (length >= message.size()) {
-        message.resize(qsizetype(length) + 1);
-        va_copy(copy, arguments);
-        std::vsnprintf(message.data(), size_t(message.size()), format, copy);
-        va_end(copy);
-        message.truncate(length);
-    } else {
-        message.truncate(length);
-    }
+    const QByteArray message = formatted(format, arguments);
     const QByteArray prefix = QByteArray(module ? module : "engine") + ' ' + (objectType ? objectType : "object")
         + levelSuffix(level) + ": ";
     // No password leaves the process, whatever the engine quotes.
     return withoutRememberedUserInfo(withoutUserInfoInText(QString::fromUtf8(prefix + message))).toUtf8();
 }
 
-void routeEngineLog(libvlc_instance_t *instance)
+void routeEngineLog(libvlc_instance_t *instance, EngineLogRoute &route)
 {
     if (!instance)
         return;
-    const int verbosity = verbosityFromEnvironment();
-    libvlc_log_set(instance, &printEngineMessage, reinterpret_cast<void *>(intptr_t(verbosity)));
+    route.verbosity = verbosityFromEnvironment();
+    libvlc_log_set(instance, &printEngineMessage, &route);
 }
 
 } // namespace quorin

@@ -54,6 +54,13 @@ void TPasLibVlc::AddOption(const QString &option)
     m_options.append(option);
 }
 
+void TPasLibVlc::SetHttpResponseTap(std::function<void(const QByteArray &response)> tap)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_started)
+        m_logRoute.httpResponse = std::move(tap);
+}
+
 QStringList TPasLibVlc::Options() const
 {
     const std::lock_guard lock(m_mutex);
@@ -84,6 +91,6 @@ libvlc_instance_t *TPasLibVlc::Handle()
     keepTagPluginLoaded();
     m_instance.reset(libvlc_new(static_cast<int>(argv.size()), argv.data()));
     // Before any media: the engine's own printer shows whole addresses, passwords included.
-    quorin::routeEngineLog(m_instance.get());
+    quorin::routeEngineLog(m_instance.get(), m_logRoute);
     return m_instance.get();
 }

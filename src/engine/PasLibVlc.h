@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineLog.h"
 #include "engine/LibVlcHandles.h"
 
 #include <QStringList>
@@ -19,6 +20,8 @@ public:
     // started have no effect.
     void AddOption(const QString &option);
     QStringList Options() const;
+    // Engine threads: hears each answer of an http server to this instance; set before it starts.
+    void SetHttpResponseTap(std::function<void(const QByteArray &response)> tap);
 
     libvlc_instance_t *Handle();
 
@@ -28,5 +31,7 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_options;
     bool m_started = false;
+    // Before the instance: the engine's log reaches it until the instance is released.
+    quorin::EngineLogRoute m_logRoute;
     quorin::LibVlcInstancePtr m_instance;
 };

@@ -203,6 +203,8 @@ public:
     void FmxPasLibVlcPlayer1MediaPlayerOpening();
     void FmxPasLibVlcPlayer1MediaPlayerLengthChanged(qint64 time);
     void FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn);
+    // The seek bar shows whether the media can seek; the player itself drops what it cannot.
+    void FmxPasLibVlcPlayer1SeekableChanged(bool seekable);
 
     // SpeedVolume.cpp: speed, volume and the keep-awake requests.
     void ComboBox1Change();

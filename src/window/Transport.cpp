@@ -127,3 +127,11 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
     else
         FmxPasLibVlcPlayer1->Stop(playerTimeout);
 }
+
+void TForm2::FmxPasLibVlcPlayer1SeekableChanged(bool seekable)
+{
+    // Greyed, the bar still follows the time; a click on it or the jumps leave the film playing.
+    TrackBar1->setEnabled(seekable);
+    TrackBar1->setToolTip(seekable ? tr("Position: click or drag to seek")
+                                   : tr("Position: this source cannot seek, it plays from its start on"));
+}

@@ -211,11 +211,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, seek);
         quorin::test::LoopbackHttpServer server;
-        server.serve(QStringLiteral("/film.mkv"), readFixture(QStringLiteral("noise30s.mkv")), "video/x-matroska");
+        server.serve(QStringLiteral("/film.mkv"), readFixture(QStringLiteral("noise40s.mkv")), "video/x-matroska");
         auto form = openWindow({server.url(QStringLiteral("/film.mkv"))});
         QVERIFY(form);
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
-        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 2000, quorin::test::engineWaitMs);
+        // As a person watches a while first: the engine then holds less of what lies ahead.
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 5000, quorin::test::engineWaitMs);
         const qint64 before = p->GetVideoPosInMs();
         if (seek == QLatin1String("bar"))
             form->TrackBar1->setValue(7500); // as a click at three quarters reaches the handler

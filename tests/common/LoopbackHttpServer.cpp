@@ -45,6 +45,13 @@ void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, cons
     m_bodies.insert(path, {body, contentType});
 }
 
+void LoopbackHttpServer::serveWithRanges(const QString &path, const QByteArray &body, const QByteArray &contentType)
+{
+    const std::lock_guard lock(m_mutex);
+    m_bodies.insert(path, {body, contentType});
+    m_ranged.insert(path);
+}
+
 void LoopbackHttpServer::redirect(const QString &path, const QByteArray &location)
 {
     const std::lock_guard lock(m_mutex);
@@ -88,6 +95,7 @@ void LoopbackHttpServer::onNewConnection()
             QPair<QByteArray, QByteArray> found;
             QByteArray location;
             bool known = false;
+            bool ranged = false;
             {
                 const std::lock_guard lock(m_mutex);
                 ++m_requests;
@@ -97,13 +105,31 @@ void LoopbackHttpServer::onNewConnection()
                 if (known)
                     found = m_bodies.value(path);
                 location = m_redirects.value(path);
+                ranged = m_ranged.contains(path);
+            }
+            // "Range: bytes=N-", the form engines ask for; any other form gets the whole body.
+            qint64 from = -1;
+            for (const QByteArray &line : request.left(request.indexOf("\r\n\r\n")).split('\n')) {
+                const QByteArray header = line.trimmed();
+                if (ranged && header.toLower().startsWith("range: bytes=") && header.endsWith('-')) {
+                    bool number = false;
+                    from = header.mid(13, header.size() - 14).toLongLong(&number);
+                    if (!number)
+                        from = -1;
+                }
             }
             QByteArray reply;
             if (!location.isEmpty()) {
                 reply = "HTTP/1.0 302 Found\r\nLocation: " + location
                     + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else if (known && from >= 0 && from < found.first.size()) {
+                const qint64 size = found.first.size();
+                reply = "HTTP/1.0 206 Partial Content\r\nContent-Type: " + found.second + "\r\nAccept-Ranges: bytes"
+                    + "\r\nContent-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                    + QByteArray::number(size) + "\r\nContent-Length: " + QByteArray::number(size - from)
+                    + "\r\nConnection: close\r\n\r\n" + found.first.mid(from);
             } else if (known) {
-                reply = "HTTP/1.0 200 OK\r\nContent-Type: " + found.second
+                reply = "HTTP/1.0 200 OK\r\nContent-Type: " + found.second + (ranged ? "\r\nAccept-Ranges: bytes" : "")
                     + "\r\nContent-Length: " + QByteArray::number(found.first.size()) + "\r\nConnection: close\r\n\r\n"
                     + found.first;
             } else {

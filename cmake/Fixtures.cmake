@@ -345,5 +345,13 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/noise40s.mkv
                  -vf noise=alls=80:allf=t -c:v libx264 -preset ultrafast -b:v 5M -maxrate 5M -bufsize 1M
                  -pix_fmt yuv420p -g 25 -c:a aac -b:a 64k ${QUORIN_FIXTURE_DIR}/noise40s.mkv
   VERBATIM)
-add_custom_target(quorin_fixtures_long DEPENDS ${QUORIN_FIXTURE_DIR}/video30s.mp4 ${QUORIN_FIXTURE_DIR}/noise40s.mkv)
+# HEVC in MP4 as libx265 writes it, its index at the end (ffmpeg's default) and at the start.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/hevc.mp4 ${QUORIN_FIXTURE_DIR}/hevc-faststart.mp4
+  COMMAND ${_ff} -f lavfi -i testsrc=size=320x240:rate=25:duration=6
+                 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=6
+                 -c:v libx265 -preset ultrafast -x265-params log-level=error -pix_fmt yuv420p
+                 -c:a aac -b:a 64k ${QUORIN_FIXTURE_DIR}/hevc.mp4
+  COMMAND ${_ff} -i ${QUORIN_FIXTURE_DIR}/hevc.mp4 -c copy -movflags +faststart ${QUORIN_FIXTURE_DIR}/hevc-faststart.mp4
+  VERBATIM)
+add_custom_target(quorin_fixtures_long DEPENDS ${QUORIN_FIXTURE_DIR}/hevc.mp4 ${QUORIN_FIXTURE_DIR}/video30s.mp4 ${QUORIN_FIXTURE_DIR}/noise40s.mkv)
 add_dependencies(quorin_fixtures quorin_fixtures_long)

@@ -106,6 +106,9 @@ public:
     // can seek, and then ends the film at the first seek). Every seek is then dropped and the
     // media plays on. False again with the next media.
     bool CannotSeek() const { return m_engineCannotSeek || m_serverSendsWhole; }
+    // The current media's http server answered without byte ranges: it sends the file only from
+    // its start. An MP4 whose index sits at its end cannot play from such a server.
+    bool ServerSendsWhole() const { return m_serverSendsWhole; }
 
     // Seeks are dropped while CannotSeek().
     qint64 GetVideoPosInMs() const;

@@ -6,6 +6,7 @@
 #include "window/controls/AudioView.h"
 #include "window/folder/FolderNavigation.h"
 #include "window/controls/TSwitch.h"
+#include "window/controls/VideoNotice.h"
 #include "window/tracks/TrackMenus.h"
 
 #include <QLabel>
@@ -117,6 +118,11 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
     // watched, so it neither repeats (the page again) nor stops (the stream being found).
     if (handedOn)
         return;
+    // The engine ends such a source at its start, without a word: its reader must jump to the index.
+    if (FmxPasLibVlcPlayer1->ServerSendsWhole() && FmxPasLibVlcPlayer1->GetVideoPosInMs() <= 0) {
+        Notice1->showNotice(tr("Not played: the server sends this file only from its start (no byte ranges), and it "
+                               "cannot be played so. An MP4 needs its index at its start for that."));
+    }
     // The display may sleep again once a film is over; a repeat's new play asks again.
     m_keepAwake->release();
     // A source that ended without ever playing (a page without video and no yt-dlp, a file the

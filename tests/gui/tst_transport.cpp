@@ -233,6 +233,42 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && form->TrackBar1->isEnabled(), quorin::test::engineWaitMs);
     }
 
+    // HEVC in MP4 over http: from a server with byte ranges wherever its index is, from one
+    // without only with its index at the start; otherwise a notice says why it does not play.
+    void anHevcFilmOverHttp_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("ranges");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("index at the end, byte ranges") << QStringLiteral("hevc.mp4") << true << true;
+        QTest::newRow("index at the start, no byte ranges") << QStringLiteral("hevc-faststart.mp4") << false << true;
+        QTest::newRow("index at the end, no byte ranges") << QStringLiteral("hevc.mp4") << false << false;
+    }
+
+    void anHevcFilmOverHttp()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, ranges);
+        QFETCH(bool, plays);
+        quorin::test::LoopbackHttpServer server;
+        if (ranges)
+            server.serveWithRanges(QStringLiteral("/film.mp4"), readFixture(file), "video/mp4");
+        else
+            server.serve(QStringLiteral("/film.mp4"), readFixture(file), "video/mp4");
+        auto form = openWindow({server.url(QStringLiteral("/film.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        if (plays) {
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 1000, quorin::test::engineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).distinctHues >= 3, quorin::test::engineWaitMs);
+            QCOMPARE(form->Label2->text(), QStringLiteral("00:00:06"));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(form->Notice1->text().startsWith(QLatin1String("Not played: the server sends this file")),
+            quorin::test::engineWaitMs);
+        QVERIFY(!p->IsPlay());
+    }
+
     // A playlist address ends as soon as it has resolved into its entries; that end is not the
     // end of what plays, so it neither restarts the playlist nor stops its first entry.
     void aResolvedAddressEndIsNotTheEndOfTheMedia_data()

@@ -3,7 +3,8 @@
 # sound server hears it: a private PulseAudio server with a null sink, its monitor recorded with
 # parec while quorin, VLC and mpv play the tone in turn. A player that starts its sound late or
 # drops some of it at the start hears less than the tone holds. Prints one row per format and
-# player: seconds heard, the first sound's delay after the player started, and the gaps inside.
+# player: the median seconds heard, the median seconds of silence between the first and the last
+# sound heard, and each run's seconds heard.
 #   bench/sound_start.sh QUORIN [RUNS]   QUORIN: the quorin executable; RUNS per cell, default 3
 #   PLAYERS="quorin vlc" bench/sound_start.sh ...   only some of the players
 # Needs pulseaudio, parec (pulseaudio-utils), ffmpeg, xvfb, vlc and mpv.
@@ -76,7 +77,7 @@ start_player() {
   echo $!
 }
 
-printf '%-12s %-7s %8s %8s %8s %s\n' format player heard first gaps "runs (heard)"
+printf '%-12s %-7s %8s %8s %s\n' format player heard gaps "runs (heard)"
 for name in mpegts-aac mpegps-mp2 wav-pcm mov-pcm flac m4a-alac m4a-aac mp3; do
   for player in $players; do
     rows=()
@@ -92,10 +93,9 @@ for name in mpegts-aac mpegps-mp2 wav-pcm mov-pcm flac m4a-alac m4a-aac mp3; do
       wait "$pid" 2>/dev/null || true
       kill "$recorder" 2>/dev/null || true
       wait "$recorder" 2>/dev/null || true
-      rows+=("$(python3 - "$work/heard.raw" 0.3 ${TIMELINE:+timeline} <<'EOF'
+      rows+=("$(python3 - "$work/heard.raw" ${TIMELINE:+timeline} <<'EOF'
 import array, math, sys
 samples = array.array('h', open(sys.argv[1], 'rb').read())
-lead = float(sys.argv[2])  # the recording started this long before the player
 window = 480  # 10 ms at 48 kHz
 loud = []
 for start in range(0, len(samples) - window, window):
@@ -108,8 +108,9 @@ last = max((i for i, l in enumerate(loud) if l), default=None)
 gaps = 0.0
 if first is not None:
     gaps = sum(1 for l in loud[first:last + 1] if not l) * 0.01
-print(f"{heard:.2f} {(first * 0.01 - lead) if first is not None else -1:.2f} {gaps:.2f}")
-if len(sys.argv) > 3:
+print(f"{heard:.2f} {gaps:.2f}")
+# TIMELINE=1: each run's sound on standard error, a character per 50 ms ('#' heard).
+if len(sys.argv) > 2:
     print(''.join('#' if l else '.' for l in loud[::5]), file=sys.stderr)
 EOF
 )")
@@ -118,9 +119,9 @@ EOF
 import sys, statistics
 rows = [list(map(float, l.split())) for l in sys.stdin if l.strip()]
 med = [statistics.median(c) for c in zip(*rows)]
-print(f'{med[0]:8.2f} {med[1]:8.2f} {med[2]:8.2f}', ' '.join(f'{r[0]:.2f}' for r in rows))")
+print(f'{med[0]:8.2f} {med[1]:8.2f}', ' '.join(f'{r[0]:.2f}' for r in rows))")
     printf '%-12s %-7s %s\n' "$name" "$player" "$summary"
   done
 done
-echo "(the tone holds $tone_seconds s; heard: seconds above -40 dBFS; first: seconds from the player's start" \
-  "to its first sound; gaps: seconds of silence between its first and last sound)"
+echo "(the tone holds $tone_seconds s; heard: seconds above -40 dBFS; gaps: seconds of silence between the" \
+  "first and the last sound heard)"

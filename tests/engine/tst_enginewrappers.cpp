@@ -1,3 +1,4 @@
+#include "engine/EngineLog.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/guard/EngineDoor.h"
@@ -131,6 +132,30 @@ private Q_SLOTS:
         if (name.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 && name.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
             && capability.startsWith(QLatin1String("access")))
             QVERIFY(!quorin::EngineDoor::admits(capability.toStdString(), name.toStdString()));
+    }
+
+    // An http answer as the engine's log quotes it: whether the server lets the engine read from
+    // any byte, or sends the file only from its start.
+    void httpAnswerAllowsRanges_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("ranges");
+        QTest::newRow("206") << QByteArray("HTTP/1.1 206 Partial Content\nContent-Range: bytes 0-9/10\n") << true;
+        QTest::newRow("416") << QByteArray("HTTP/1.1 416 Range Not Satisfiable\n") << true;
+        QTest::newRow("200 with Accept-Ranges") << QByteArray("HTTP/1.1 200 OK\r\naccept-ranges:  Bytes\r\n") << true;
+        QTest::newRow("200 with units listed") << QByteArray("HTTP/1.1 200 OK\nAccept-Ranges: none, bytes\n") << true;
+        QTest::newRow("a plain 200") << QByteArray("HTTP/1.0 200 OK\nServer: SimpleHTTP/0.6\nContent-Length: 5\n") << false;
+        QTest::newRow("200 with Accept-Ranges: none") << QByteArray("HTTP/1.1 200 OK\nAccept-Ranges: none\n") << false;
+        QTest::newRow("a header that only names it") << QByteArray("HTTP/1.1 200 OK\nX-Note: Accept-Ranges: bytes\n") << false;
+        QTest::newRow("206 in a header") << QByteArray("HTTP/1.1 200 OK\nX-Code: 206\n") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+
+    void httpAnswerAllowsRanges()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, ranges);
+        QCOMPARE(quorin::httpAnswerAllowsRanges(response), ranges);
     }
 
     void pathWithUnicodeAndBlanks()

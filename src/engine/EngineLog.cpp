@@ -118,6 +118,16 @@ bool httpAnswerAllowsRanges(const QByteArray &response)
     return false;
 }
 
+bool httpAnswerIsSegmentList(const QByteArray &response)
+{
+    for (const QByteArray &line : response.split('\n')) {
+        const QByteArray header = line.trimmed().toLower();
+        if (header.startsWith("content-type:"))
+            return header.contains("mpegurl") || header.contains("dash+xml");
+    }
+    return false;
+}
+
 QByteArray engineLogLine(int level, const char *module, const char *objectType, const char *format, va_list arguments)
 {
     const QByteArray message = formatted(format, arguments);

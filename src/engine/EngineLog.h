@@ -28,6 +28,9 @@ void routeEngineLog(libvlc_instance_t *instance, EngineLogRoute &route);
 // answer (206, 416) or "Accept-Ranges: bytes". A server that sends the whole file each time (a
 // plain 200) lets it only read on from the start.
 bool httpAnswerAllowsRanges(const QByteArray &response);
+// Whether the answer carries a stream's list of segments (HLS, DASH): the engine seeks such a
+// stream by its segments, not by bytes of the list.
+bool httpAnswerIsSegmentList(const QByteArray &response);
 
 // The line for one message (without its line break): "module type level: text".
 QByteArray engineLogLine(int level, const char *module, const char *objectType, const char *format, va_list arguments);

@@ -39,7 +39,7 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
     m_handOn = std::make_unique<quorin::PlayerHandOn>(*this);
     // Engine threads, while an input of this control's engine runs: inputs end before the control.
     m_vlc.SetHttpResponseTap([this, switcher = m_mediaSwitch.get()](const QByteArray &response) {
-        if (quorin::httpAnswerAllowsRanges(response))
+        if (quorin::httpAnswerAllowsRanges(response) || quorin::httpAnswerIsSegmentList(response))
             return;
         const quint64 media = switcher->engineNumber();
         quorin::forceQueueStep(this, [this, media] { serverSendsWhole(media); });

@@ -158,6 +158,24 @@ private Q_SLOTS:
         QCOMPARE(quorin::httpAnswerAllowsRanges(response), ranges);
     }
 
+    void httpAnswerIsSegmentList_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("HLS") << QByteArray("HTTP/1.1 200 OK\nContent-Type: application/vnd.apple.mpegurl\n") << true;
+        QTest::newRow("HLS, old name") << QByteArray("HTTP/1.1 200 OK\ncontent-type: Audio/X-MpegURL\n") << true;
+        QTest::newRow("DASH") << QByteArray("HTTP/1.1 200 OK\nContent-Type: application/dash+xml\n") << true;
+        QTest::newRow("a film") << QByteArray("HTTP/1.1 200 OK\nContent-Type: video/x-matroska\n") << false;
+        QTest::newRow("no type") << QByteArray("HTTP/1.0 200 OK\nContent-Length: 5\n") << false;
+    }
+
+    void httpAnswerIsSegmentList()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, list);
+        QCOMPARE(quorin::httpAnswerIsSegmentList(response), list);
+    }
+
     void pathWithUnicodeAndBlanks()
     {
         QTemporaryDir dir;

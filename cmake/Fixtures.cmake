@@ -370,5 +370,21 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/video30s.mp4
                  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -keyint_min 25 -sc_threshold 0
                  -c:a aac -b:a 64k -shortest -movflags +faststart ${QUORIN_FIXTURE_DIR}/video30s.mp4
   VERBATIM)
-add_custom_target(quorin_fixtures_long DEPENDS ${QUORIN_FIXTURE_DIR}/video30s.mp4)
+# Forty seconds of noise in Matroska without chapters, 21 MB: more than the 16 MiB that the engine
+# reads ahead of an http source, so that a seek in it must go back to the server.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/noise40s.mkv
+  COMMAND ${_ff} -f lavfi -i testsrc=size=320x240:rate=25:duration=40
+                 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=40
+                 -vf noise=alls=80:allf=t -c:v libx264 -preset ultrafast -b:v 5M -maxrate 5M -bufsize 1M
+                 -pix_fmt yuv420p -g 25 -c:a aac -b:a 64k ${QUORIN_FIXTURE_DIR}/noise40s.mkv
+  VERBATIM)
+# HEVC in MP4 as libx265 writes it, its index at the end (ffmpeg's default) and at the start.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/hevc.mp4 ${QUORIN_FIXTURE_DIR}/hevc-faststart.mp4
+  COMMAND ${_ff} -f lavfi -i testsrc=size=320x240:rate=25:duration=6
+                 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=6
+                 -c:v libx265 -preset ultrafast -x265-params log-level=error -pix_fmt yuv420p
+                 -c:a aac -b:a 64k ${QUORIN_FIXTURE_DIR}/hevc.mp4
+  COMMAND ${_ff} -i ${QUORIN_FIXTURE_DIR}/hevc.mp4 -c copy -movflags +faststart ${QUORIN_FIXTURE_DIR}/hevc-faststart.mp4
+  VERBATIM)
+add_custom_target(quorin_fixtures_long DEPENDS ${QUORIN_FIXTURE_DIR}/hevc.mp4 ${QUORIN_FIXTURE_DIR}/video30s.mp4 ${QUORIN_FIXTURE_DIR}/noise40s.mkv)
 add_dependencies(quorin_fixtures quorin_fixtures_long)

@@ -20,7 +20,9 @@ if [[ "${1:-}" == "--test" ]]; then
              libclang-rt-14-dev qt6-xdgdesktopportal-platformtheme yt-dlp)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux xdotool)
+  # pulseaudio and pulseaudio-utils (parec): bench/sound_start.sh records a null sink of its own.
+  packages+=(xvfb ffmpeg dbus hyperfine ffmpegthumbnailer vlc mpv time python3 util-linux xdotool pulseaudio
+             pulseaudio-utils)
 fi
 
 missing=()

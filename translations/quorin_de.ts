@@ -649,6 +649,14 @@
         <translation>Position: zum Springen klicken oder ziehen</translation>
     </message>
     <message>
+        <source>Not played: the server sends this file only from its start (no byte ranges), and it cannot be played so. An MP4 needs its index at its start for that.</source>
+        <translation>Nicht abgespielt: Der Server sendet diese Datei nur von ihrem Anfang an (ohne Byte-Bereiche), und so kann sie nicht abgespielt werden. Eine MP4-Datei braucht dafür ihren Index am Anfang.</translation>
+    </message>
+    <message>
+        <source>Position: this source cannot seek, it plays from its start on</source>
+        <translation>Position: in dieser Quelle kann nicht gesprungen werden, sie spielt vom Anfang an</translation>
+    </message>
+    <message>
         <source>Total time</source>
         <translation>Gesamtdauer</translation>
     </message>

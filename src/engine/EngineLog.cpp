@@ -95,10 +95,25 @@ QByteArray formattedMessage(const char *format, va_list arguments)
     return message;
 }
 
+// The http access prints each answer of a server as "incoming response:" and its header lines.
+constexpr char responsePrefix[] = "incoming response:";
+
 // Engine thread: one write per line, so that lines of several threads never mix.
 void printEngineMessage(void *data, int level, const libvlc_log_t *context, const char *format, va_list arguments)
 {
     auto *errors = static_cast<EngineErrors *>(data);
+    if (errors->httpResponse && level == LIBVLC_DEBUG && std::strncmp(format, responsePrefix, sizeof responsePrefix - 1) == 0) {
+        const char *module = nullptr;
+        const char *file = nullptr;
+        unsigned line = 0;
+        libvlc_log_get_context(context, &module, &file, &line);
+        if (module && std::strcmp(module, "http") == 0) {
+            va_list copy;
+            va_copy(copy, arguments);
+            errors->httpResponse(formattedMessage(format, copy).mid(qsizetype(sizeof responsePrefix - 1)).trimmed());
+            va_end(copy);
+        }
+    }
     const bool shown = isEngineLogLevelShown(level, errors->verbosity());
     const char *objectType = nullptr;
     const char *header = nullptr;
@@ -146,6 +161,35 @@ bool isEngineLogLevelShown(int level, int verbosity)
     default:
         return verbosity >= 2;
     }
+}
+
+bool httpAnswerAllowsRanges(const QByteArray &response)
+{
+    const QList<QByteArray> lines = response.split('\n');
+    const QList<QByteArray> status = lines.value(0).simplified().split(' ');
+    const QByteArray code = status.value(1);
+    if (code == "206" || code == "416")
+        return true;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray header = lines.at(i).trimmed();
+        const qsizetype colon = header.indexOf(':');
+        if (colon < 0 || header.left(colon).trimmed().toLower() != "accept-ranges")
+            continue;
+        for (const QByteArray &unit : header.mid(colon + 1).split(','))
+            if (unit.trimmed().toLower() == "bytes")
+                return true;
+    }
+    return false;
+}
+
+bool httpAnswerIsSegmentList(const QByteArray &response)
+{
+    for (const QByteArray &line : response.split('\n')) {
+        const QByteArray header = line.trimmed().toLower();
+        if (header.startsWith("content-type:"))
+            return header.contains("mpegurl") || header.contains("dash+xml");
+    }
+    return false;
 }
 
 QByteArray engineLogLine(int level, const char *module, const char *objectType, const char *format, va_list arguments)

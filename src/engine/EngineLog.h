@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <deque>
 #include <mutex>
+#include <functional>
 
 #include <vlc/vlc.h>
 
@@ -32,6 +33,9 @@ public:
     // Whether lines are said once each with their counts, rather than as the engine printed them.
     bool digested() const { return m_digest; }
     void add(const QByteArray &module, const QString &text);
+    // Engine threads: each answer of an http server to the engine, its status line and headers as
+    // they came. Set before the instance starts.
+    std::function<void(const QByteArray &response)> httpResponse;
     // The number of the latest error, 0 before any: what since() counts from.
     quint64 latest() const;
     QList<Entry> since(quint64 number) const;
@@ -55,6 +59,14 @@ private:
 // inputs go to `errors` as well, at any verbosity. Set on an instance before its first media
 // opens; `errors` outlives the instance.
 void routeEngineLog(libvlc_instance_t *instance, EngineErrors &errors);
+
+// Whether an http server's answer lets the engine read the resource from any byte on: a partial
+// answer (206, 416) or "Accept-Ranges: bytes". A server that sends the whole file each time (a
+// plain 200) lets it only read on from the start.
+bool httpAnswerAllowsRanges(const QByteArray &response);
+// Whether the answer carries a stream's list of segments (HLS, DASH): the engine seeks such a
+// stream by its segments, not by bytes of the list.
+bool httpAnswerIsSegmentList(const QByteArray &response);
 
 // The line for one message (without its line break): "module type level: text".
 QByteArray engineLogLine(int level, const char *module, const char *objectType, const char *format, va_list arguments);

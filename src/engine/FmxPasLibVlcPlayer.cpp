@@ -37,6 +37,13 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
         this, [switcher = m_mediaSwitch.get()] { return switcher->engineNumber(); },
         [this](const quorin::EngineReport &report) { reportEngineEvent(report); });
     m_handOn = std::make_unique<quorin::PlayerHandOn>(*this);
+    // Engine threads, while an input of this control's engine runs: inputs end before the control.
+    m_vlc.SetHttpResponseTap([this, switcher = m_mediaSwitch.get()](const QByteArray &response) {
+        if (quorin::httpAnswerAllowsRanges(response) || quorin::httpAnswerIsSegmentList(response))
+            return;
+        const quint64 media = switcher->engineNumber();
+        quorin::forceQueueStep(this, [this, media] { serverSendsWhole(media); });
+    });
     m_sourceGuard = std::make_unique<quorin::PlayerSourceGuard>();
     connect(m_sourceGuard.get(), &quorin::PlayerSourceGuard::forbiddenOpened, this,
         [this](const QString &what) { stopForSafety(tr("it opened %1").arg(what)); });
@@ -112,6 +119,7 @@ void TFmxPasLibVlcPlayer::startMedia(const QString &mrl, quorin::SourceOrigin or
     m_playedSinceStart = false;
     m_streamSinceStart = false;
     m_errorsBeforeStart = m_vlc.Errors().latest();
+    setCannotSeek(false, false);
     if (!ensurePlayer())
         return;
     std::shared_ptr<libvlc_media_t> next;
@@ -339,9 +347,24 @@ qint64 TFmxPasLibVlcPlayer::GetVideoPosInMs() const
     return m_player && !m_mediaSwitch->isBusy() ? libvlc_media_player_get_time(m_player.get()) : 0;
 }
 
+void TFmxPasLibVlcPlayer::setCannotSeek(bool engineSays, bool serverSays)
+{
+    const bool before = CannotSeek();
+    m_engineCannotSeek = engineSays;
+    m_serverSendsWhole = serverSays;
+    if (CannotSeek() != before)
+        Q_EMIT seekableChanged(!CannotSeek());
+}
+
+void TFmxPasLibVlcPlayer::serverSendsWhole(quint64 media)
+{
+    if (media == m_mediaSwitch->number())
+        setCannotSeek(m_engineCannotSeek, true);
+}
+
 void TFmxPasLibVlcPlayer::SetVideoPosInMs(qint64 newPos)
 {
-    if (!m_player)
+    if (!m_player || CannotSeek())
         return;
     m_mediaSwitch->afterSwitch([player = m_player.get(), newPos] { libvlc_media_player_set_time(player, newPos); });
     Q_EMIT seekRequested(newPos);
@@ -354,7 +377,7 @@ float TFmxPasLibVlcPlayer::GetVideoPosInPercent() const
 
 void TFmxPasLibVlcPlayer::SetVideoPosInPercent(float newPos)
 {
-    if (!m_player)
+    if (!m_player || CannotSeek())
         return;
     const auto position = static_cast<float>(static_cast<double>(newPos) / 100.0);
     m_mediaSwitch->afterSwitch(
@@ -516,6 +539,10 @@ void TFmxPasLibVlcPlayer::reportEngineEvent(const quorin::EngineReport &report)
         break;
     case libvlc_MediaPlayerChapterChanged:
         Q_EMIT chapterChanged(int(detail));
+        break;
+    case libvlc_MediaPlayerSeekableChanged:
+        if (!replaced)
+            setCannotSeek(detail == 0, m_serverSendsWhole);
         break;
     default:
         break;

@@ -124,6 +124,16 @@ public:
     // a file that the engine cannot read).
     bool HasPlayedSinceStart() const { return m_playedSinceStart && m_streamSinceStart; }
 
+    // The engine said that the media that plays cannot seek: a live stream, or a server that sends
+    // a file only from its start (no byte ranges; the engine's reader of such a file may claim it
+    // can seek, and then ends the film at the first seek). Every seek is then dropped and the
+    // media plays on. False again with the next media.
+    bool CannotSeek() const { return m_engineCannotSeek || m_serverSendsWhole; }
+    // The current media's http server answered without byte ranges: it sends the file only from
+    // its start. An MP4 whose index sits at its end cannot play from such a server.
+    bool ServerSendsWhole() const { return m_serverSendsWhole; }
+
+    // Seeks are dropped while CannotSeek().
     qint64 GetVideoPosInMs() const;
     void SetVideoPosInMs(qint64 newPos);
     float GetVideoPosInPercent() const;
@@ -199,6 +209,8 @@ Q_SIGNALS:
     void subtitleTrackAdded(int id);
     // Playback went on to the chapter of that index.
     void chapterChanged(int index);
+    // CannotSeek() changed.
+    void seekableChanged(bool seekable);
 
     // Main thread: the engine player came into being (first play), before it is told to play.
     void enginePlayerCreated();
@@ -241,6 +253,9 @@ private:
     void abandonStuckPlayer();
     // Main thread: emits the signal for an engine report.
     void reportEngineEvent(const quorin::EngineReport &report);
+    // Main thread: the engine heard a server that sends the whole file of media `media` each time.
+    void serverSendsWhole(quint64 media);
+    void setCannotSeek(bool engineSays, bool serverSays);
 
     TPasLibVlc m_vlc;
     std::unique_ptr<quorin::PlayerVideoOutput> m_videoOutput;
@@ -259,6 +274,9 @@ private:
     // The number of the engine's latest error when the current source was given to it.
     quint64 m_errorsBeforeStart = 0;
     bool m_stoppedByAbandon = false;
+    // Of the current media: the engine said it cannot seek; its server sends no byte ranges.
+    bool m_engineCannotSeek = false;
+    bool m_serverSendsWhole = false;
 
 public:
     static constexpr int maxEntries = 1000;

@@ -54,6 +54,13 @@ void TPasLibVlc::AddOption(const QString &option)
     m_options.append(option);
 }
 
+void TPasLibVlc::SetHttpResponseTap(std::function<void(const QByteArray &response)> tap)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_started)
+        m_errors.httpResponse = std::move(tap);
+}
+
 QStringList TPasLibVlc::Options() const
 {
     const std::lock_guard lock(m_mutex);

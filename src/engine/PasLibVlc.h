@@ -20,6 +20,8 @@ public:
     // started have no effect.
     void AddOption(const QString &option);
     QStringList Options() const;
+    // Engine threads: hears each answer of an http server to this instance; set before it starts.
+    void SetHttpResponseTap(std::function<void(const QByteArray &response)> tap);
 
     libvlc_instance_t *Handle();
     // The errors the instance logged of its inputs.

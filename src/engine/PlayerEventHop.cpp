@@ -20,6 +20,7 @@ const libvlc_event_type_t engineEvents[] = {
     libvlc_MediaPlayerESDeleted,
     libvlc_MediaPlayerESSelected,
     libvlc_MediaPlayerChapterChanged,
+    libvlc_MediaPlayerSeekableChanged,
 };
 
 } // namespace
@@ -68,6 +69,8 @@ void PlayerEventHop::onEngineEvent(const libvlc_event_t *event, void *self)
     report.type = event->type;
     if (report.type == libvlc_MediaPlayerChapterChanged)
         report.detail = event->u.media_player_chapter_changed.new_chapter;
+    if (report.type == libvlc_MediaPlayerSeekableChanged)
+        report.detail = event->u.media_player_seekable_changed.new_seekable;
     if (report.type == libvlc_MediaPlayerLengthChanged) {
         report.detail = event->u.media_player_length_changed.new_length;
     } else if (report.type == libvlc_MediaPlayerESAdded) {

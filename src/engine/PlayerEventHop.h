@@ -15,7 +15,7 @@ namespace quorin {
 struct EngineReport {
     int type = 0; // a libvlc_event_e
     // The new length for a length change, the kind of track for a track added, the chapter's index
-    // for a chapter change.
+    // for a chapter change, whether the media can seek for a change of that.
     qint64 detail = 0;
     // The track of an ES event.
     int trackId = 0;

@@ -148,7 +148,7 @@ int TFmxPasLibVlcPlayer::GetChapter() const
 
 void TFmxPasLibVlcPlayer::SetChapter(int index)
 {
-    if (m_player && !m_mediaSwitch->isBusy())
+    if (m_player && !m_mediaSwitch->isBusy() && !CannotSeek())
         libvlc_media_player_set_chapter(m_player.get(), index);
 }
 

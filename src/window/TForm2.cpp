@@ -218,6 +218,8 @@ void TForm2::connectHandlers()
     connect(player, &TFmxPasLibVlcPlayer::subItemStarted, this,
         [this](const QString &mrl) { guarded([this, mrl] { playlistEntryStarted(mrl); }); });
     connect(player, &TFmxPasLibVlcPlayer::subtitleTrackAdded, this, [this](int id) { m_trackMenus->subtitleTrackAdded(id); });
+    connect(player, &TFmxPasLibVlcPlayer::seekableChanged, this,
+        [this](bool seekable) { guarded([this, seekable] { FmxPasLibVlcPlayer1SeekableChanged(seekable); }); });
     // The speed and volume the controls show are the ones the first media plays with.
     connect(player, &TFmxPasLibVlcPlayer::enginePlayerCreated, this, [this] {
         guarded([this] {

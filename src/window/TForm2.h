@@ -227,6 +227,8 @@ public:
     // The source given last did not play: the film before leaves the screen, its times with it, and
     // a notice says so, and `why` when known.
     void showPlayFailure(const QString &why);
+    // The seek bar shows whether the media can seek; the player itself drops what it cannot.
+    void FmxPasLibVlcPlayer1SeekableChanged(bool seekable);
 
     // SpeedVolume.cpp: speed, volume and the keep-awake requests.
     void ComboBox1Change();

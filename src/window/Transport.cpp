@@ -128,6 +128,11 @@ void TForm2::FmxPasLibVlcPlayer1MediaPlayerEndReached(bool handedOn)
     // watched, so it neither repeats (the page again) nor stops (the stream being found).
     if (handedOn)
         return;
+    // The engine ends such a source at its start, without a word: its reader must jump to the index.
+    if (FmxPasLibVlcPlayer1->ServerSendsWhole() && FmxPasLibVlcPlayer1->GetVideoPosInMs() <= 0) {
+        Notice1->showNotice(tr("Not played: the server sends this file only from its start (no byte ranges), and it "
+                               "cannot be played so. An MP4 needs its index at its start for that."));
+    }
     // The display may sleep again once a film is over; a repeat's new play asks again.
     m_keepAwake->release();
     // A source that ended without ever playing (a page without video and no yt-dlp, a file the
@@ -162,4 +167,12 @@ void TForm2::showPlayFailure(const QString &why)
     const QString name = quorin::captionText(filename);
     Notice1->showNotice(
         reason.isEmpty() ? tr("Could not play %1.").arg(name) : tr("Could not play %1: %2.").arg(name, reason));
+}
+
+void TForm2::FmxPasLibVlcPlayer1SeekableChanged(bool seekable)
+{
+    // Greyed, the bar still follows the time; a click on it or the jumps leave the film playing.
+    TrackBar1->setEnabled(seekable);
+    TrackBar1->setToolTip(seekable ? tr("Position: click or drag to seek")
+                                   : tr("Position: this source cannot seek, it plays from its start on"));
 }

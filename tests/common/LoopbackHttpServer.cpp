@@ -45,6 +45,13 @@ void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, cons
     m_bodies.insert(path, {body, contentType});
 }
 
+void LoopbackHttpServer::serveWithRanges(const QString &path, const QByteArray &body, const QByteArray &contentType)
+{
+    const std::lock_guard lock(m_mutex);
+    m_bodies.insert(path, {body, contentType});
+    m_ranged.insert(path);
+}
+
 void LoopbackHttpServer::redirect(const QString &path, const QByteArray &location)
 {
     const std::lock_guard lock(m_mutex);
@@ -95,6 +102,7 @@ void LoopbackHttpServer::onNewConnection()
             QByteArray location;
             bool known = false;
             QPair<QByteArray, QByteArray> login;
+            bool ranged = false;
             {
                 const std::lock_guard lock(m_mutex);
                 ++m_requests;
@@ -105,6 +113,18 @@ void LoopbackHttpServer::onNewConnection()
                     found = m_bodies.value(path);
                 location = m_redirects.value(path);
                 login = m_logins.value(path);
+                ranged = m_ranged.contains(path);
+            }
+            // "Range: bytes=N-", the form engines ask for; any other form gets the whole body.
+            qint64 from = -1;
+            for (const QByteArray &line : request.left(request.indexOf("\r\n\r\n")).split('\n')) {
+                const QByteArray header = line.trimmed();
+                if (ranged && header.toLower().startsWith("range: bytes=") && header.endsWith('-')) {
+                    bool number = false;
+                    from = header.mid(13, header.size() - 14).toLongLong(&number);
+                    if (!number)
+                        from = -1;
+                }
             }
             const auto loggedIn = [&request, &login] {
                 for (const QByteArray &line : request.split('\n')) {
@@ -120,9 +140,15 @@ void LoopbackHttpServer::onNewConnection()
             } else if (known && !login.first.isEmpty() && !loggedIn()) {
                 reply = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"test\"\r\nContent-Length: 0\r\n"
                         "Connection: close\r\n\r\n";
+            } else if (known && from >= 0 && from < found.first.size()) {
+                const qint64 size = found.first.size();
+                reply = "HTTP/1.0 206 Partial Content\r\nContent-Type: " + found.second + "\r\nAccept-Ranges: bytes"
+                    + "\r\nContent-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                    + QByteArray::number(size) + "\r\nContent-Length: " + QByteArray::number(size - from)
+                    + "\r\nConnection: close\r\n\r\n" + found.first.mid(from);
             } else if (known) {
                 const QByteArray cookie = login.second.isEmpty() ? QByteArray() : "Set-Cookie: " + login.second + "\r\n";
-                reply = "HTTP/1.0 200 OK\r\n" + cookie + "Content-Type: " + found.second
+                reply = "HTTP/1.0 200 OK\r\n" + cookie + "Content-Type: " + found.second + (ranged ? "\r\nAccept-Ranges: bytes" : "")
                     + "\r\nContent-Length: " + QByteArray::number(found.first.size()) + "\r\nConnection: close\r\n\r\n"
                     + found.first;
             } else {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QThread>
 
@@ -14,6 +15,8 @@ namespace quorin::test {
 
 // A small HTTP/1.0 server on 127.0.0.1 that runs on its own thread, so that it answers even while
 // the test's main thread is busy. Serves fixed bodies and redirects by path; anything else is a 404.
+// A body is sent whole from its start, whatever the request asks, as a simple file server does
+// (no byte ranges), unless it was served with ranges.
 class LoopbackHttpServer final : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     ~LoopbackHttpServer() override;
 
     void serve(const QString &path, const QByteArray &body, const QByteArray &contentType);
+    // As serve(), and a "Range: bytes=N-" request is answered from byte N (206), as most servers do.
+    void serveWithRanges(const QString &path, const QByteArray &body, const QByteArray &contentType);
     // Answers `path` with a 302 to `location`, wherever that points.
     void redirect(const QString &path, const QByteArray &location);
     // Answers `path` only to a request that logs in with Basic `credentials` ("user:password"), with
@@ -50,6 +55,7 @@ private:
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
     QHash<QString, QByteArray> m_redirects;
     QHash<QString, QPair<QByteArray, QByteArray>> m_logins; // the Authorization expected, the cookie
+    QSet<QString> m_ranged;
     int m_requests = 0;
     QHash<QString, int> m_requestsByPath;
     QHash<QString, QByteArray> m_lastRequests;

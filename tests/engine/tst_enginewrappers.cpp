@@ -1,5 +1,6 @@
 #include "engine/EngineLogDigest.h"
 #include "engine/FmxPasLibVlcPlayer.h"
+#include "engine/EngineLog.h"
 #include "engine/PasLibVlc.h"
 #include "engine/PasLibVlcMedia.h"
 #include "engine/guard/EngineDoor.h"
@@ -359,6 +360,48 @@ private Q_SLOTS:
         const FakeObject orphan {"stream", nullptr, 0, false, nullptr, nullptr};
         QVERIFY(!quorin::EngineDoor::admits("access", "file", &orphan));
         QCOMPARE(quorin::EngineDoor::refusals(), processRefusals + 1);
+    }
+
+    // An http answer as the engine's log quotes it: whether the server lets the engine read from
+    // any byte, or sends the file only from its start.
+    void httpAnswerAllowsRanges_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("ranges");
+        QTest::newRow("206") << QByteArray("HTTP/1.1 206 Partial Content\nContent-Range: bytes 0-9/10\n") << true;
+        QTest::newRow("416") << QByteArray("HTTP/1.1 416 Range Not Satisfiable\n") << true;
+        QTest::newRow("200 with Accept-Ranges") << QByteArray("HTTP/1.1 200 OK\r\naccept-ranges:  Bytes\r\n") << true;
+        QTest::newRow("200 with units listed") << QByteArray("HTTP/1.1 200 OK\nAccept-Ranges: none, bytes\n") << true;
+        QTest::newRow("a plain 200") << QByteArray("HTTP/1.0 200 OK\nServer: SimpleHTTP/0.6\nContent-Length: 5\n") << false;
+        QTest::newRow("200 with Accept-Ranges: none") << QByteArray("HTTP/1.1 200 OK\nAccept-Ranges: none\n") << false;
+        QTest::newRow("a header that only names it") << QByteArray("HTTP/1.1 200 OK\nX-Note: Accept-Ranges: bytes\n") << false;
+        QTest::newRow("206 in a header") << QByteArray("HTTP/1.1 200 OK\nX-Code: 206\n") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+
+    void httpAnswerAllowsRanges()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, ranges);
+        QCOMPARE(quorin::httpAnswerAllowsRanges(response), ranges);
+    }
+
+    void httpAnswerIsSegmentList_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("HLS") << QByteArray("HTTP/1.1 200 OK\nContent-Type: application/vnd.apple.mpegurl\n") << true;
+        QTest::newRow("HLS, old name") << QByteArray("HTTP/1.1 200 OK\ncontent-type: Audio/X-MpegURL\n") << true;
+        QTest::newRow("DASH") << QByteArray("HTTP/1.1 200 OK\nContent-Type: application/dash+xml\n") << true;
+        QTest::newRow("a film") << QByteArray("HTTP/1.1 200 OK\nContent-Type: video/x-matroska\n") << false;
+        QTest::newRow("no type") << QByteArray("HTTP/1.0 200 OK\nContent-Length: 5\n") << false;
+    }
+
+    void httpAnswerIsSegmentList()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, list);
+        QCOMPARE(quorin::httpAnswerIsSegmentList(response), list);
     }
 
     void pathWithUnicodeAndBlanks()

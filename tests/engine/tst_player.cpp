@@ -277,6 +277,51 @@ private Q_SLOTS:
         QCOMPARE(p->GetPlayRate(), 50);
     }
 
+    // Whether the media can seek, as the engine and the server say: a seek of one that cannot is
+    // dropped (no seek asked of the engine), and the next media starts seekable again.
+    void seekingFollowsWhatTheSourceAllows_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("ranges");
+        QTest::addColumn<bool>("seekable");
+        QTest::newRow("MPEG-TS, no byte ranges") << QStringLiteral("tenths.ts") << false << false;
+        QTest::newRow("MP4, byte ranges") << QStringLiteral("video30s.mp4") << true << true;
+    }
+
+    void seekingFollowsWhatTheSourceAllows()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, ranges);
+        QFETCH(bool, seekable);
+        quorin::test::LoopbackHttpServer server;
+        if (ranges)
+            server.serveWithRanges(QStringLiteral("/media"), readFixture(file), "application/octet-stream");
+        else
+            server.serve(QStringLiteral("/media"), readFixture(file), "application/octet-stream");
+        PlayerWindow w;
+        QVERIFY(w.show());
+        TFmxPasLibVlcPlayer *p = w.player;
+        QSignalSpy changes(p, &TFmxPasLibVlcPlayer::seekableChanged);
+        QSignalSpy seeks(p, &TFmxPasLibVlcPlayer::seekRequested);
+        p->Play(server.url(QStringLiteral("/media")));
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 500, quorin::test::engineWaitMs);
+        if (seekable) {
+            QVERIFY(!p->CannotSeek());
+            QVERIFY(changes.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(p->CannotSeek());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toBool(), false);
+        p->SetVideoPosInMs(8000);
+        p->SetVideoPosInPercent(80.0f);
+        QVERIFY(seeks.isEmpty());
+        p->Play(fixture(QStringLiteral("video.mp4")));
+        QVERIFY(!p->CannotSeek());
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.at(1).at(0).toBool(), true);
+    }
+
     void playYoutubeFollowsTheFirstSubItemWithoutBlocking()
     {
         quorin::test::LoopbackHttpServer server;

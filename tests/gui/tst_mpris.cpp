@@ -421,6 +421,30 @@ private Q_SLOTS:
         QVERIFY(!form->SleepTimer);
     }
 
+    // A film that its server sends only whole, from its start: CanSeek says no, and SetPosition
+    // leaves it playing where it was.
+    void aSourceThatCannotSeekIsNotSought()
+    {
+        quorin::test::LoopbackHttpServer http;
+        http.serve(QStringLiteral("/film.mkv"), quorin::test::readFixture(QStringLiteral("noise40s.mkv")), "video/x-matroska");
+        MprisListener listener(m_mpris.bus());
+        auto form = playingWindow(http.url(QStringLiteral("/film.mkv")));
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(p->GetVideoPosInMs() > 5000, quorin::test::engineWaitMs);
+        QTRY_COMPARE(m_mpris.player(QStringLiteral("CanSeek")), QVariant(false));
+        const QDBusObjectPath track = m_mpris.player(QStringLiteral("Metadata"))
+                                          .toMap()
+                                          .value(QStringLiteral("mpris:trackid"))
+                                          .value<QDBusObjectPath>();
+        const qint64 before = p->GetVideoPosInMs();
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("SetPosition"), {QVariant::fromValue(track), 30000000LL}).type(),
+            QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > before + 1000, quorin::test::engineWaitMs);
+        QVERIFY2(p->GetVideoPosInMs() < before + 8000, qPrintable(QString::number(p->GetVideoPosInMs())));
+        QCOMPARE(listener.seeks, QList<qlonglong>());
+    }
+
     void openUri_data()
     {
         QTest::addColumn<QString>("uri");

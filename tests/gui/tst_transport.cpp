@@ -286,6 +286,79 @@ private Q_SLOTS:
         QVERIFY(!form->Switch1->IsChecked());
     }
 
+    // A server that sends the film only whole, from its start (no byte ranges), as a simple file
+    // server does: the engine cannot seek in it, whatever its reader of the container claims (it
+    // ended the film at the first seek). A seek is dropped, the film plays on where it was, and
+    // the seek bar is greyed.
+    void aSeekOnASourceThatCannotSeekLeavesItPlaying_data()
+    {
+        QTest::addColumn<QString>("seek");
+        QTest::newRow("seek bar") << QStringLiteral("bar");
+        QTest::newRow("forward") << QStringLiteral("forward");
+    }
+
+    void aSeekOnASourceThatCannotSeekLeavesItPlaying()
+    {
+        QFETCH(QString, seek);
+        quorin::test::LoopbackHttpServer server;
+        server.serve(QStringLiteral("/film.mkv"), readFixture(QStringLiteral("noise40s.mkv")), "video/x-matroska");
+        auto form = openWindow({server.url(QStringLiteral("/film.mkv"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        // As a person watches a while first: the engine then holds less of what lies ahead.
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 5000, quorin::test::engineWaitMs);
+        const qint64 before = p->GetVideoPosInMs();
+        if (seek == QLatin1String("bar"))
+            form->TrackBar1->setValue(7500); // as a click at three quarters reaches the handler
+        else
+            form->Action5->Execute();
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > before + 1000, quorin::test::engineWaitMs);
+        QVERIFY2(p->GetVideoPosInMs() < before + 8000, qPrintable(QString::number(p->GetVideoPosInMs())));
+        QVERIFY(p->CannotSeek());
+        QVERIFY(!form->TrackBar1->isEnabled());
+        QVERIFY(form->TrackBar1->toolTip().contains(QLatin1String("cannot seek")));
+        // The next film can seek again.
+        form->filename = fixture(QStringLiteral("video30s.mp4"));
+        form->PlayFilename();
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && form->TrackBar1->isEnabled(), quorin::test::engineWaitMs);
+    }
+
+    // HEVC in MP4 over http: from a server with byte ranges wherever its index is, from one
+    // without only with its index at the start; otherwise a notice says why it does not play.
+    void anHevcFilmOverHttp_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("ranges");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("index at the end, byte ranges") << QStringLiteral("hevc.mp4") << true << true;
+        QTest::newRow("index at the start, no byte ranges") << QStringLiteral("hevc-faststart.mp4") << false << true;
+        QTest::newRow("index at the end, no byte ranges") << QStringLiteral("hevc.mp4") << false << false;
+    }
+
+    void anHevcFilmOverHttp()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, ranges);
+        QFETCH(bool, plays);
+        quorin::test::LoopbackHttpServer server;
+        if (ranges)
+            server.serveWithRanges(QStringLiteral("/film.mp4"), readFixture(file), "video/mp4");
+        else
+            server.serve(QStringLiteral("/film.mp4"), readFixture(file), "video/mp4");
+        auto form = openWindow({server.url(QStringLiteral("/film.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        if (plays) {
+            QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() > 1000, quorin::test::engineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(quorin::test::screenColours(p).distinctHues >= 3, quorin::test::engineWaitMs);
+            QCOMPARE(form->Label2->text(), QStringLiteral("00:00:06"));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(form->Notice1->text().startsWith(QLatin1String("Not played: the server sends this file")),
+            quorin::test::engineWaitMs);
+        QVERIFY(!p->IsPlay());
+    }
+
     // A playlist address ends as soon as it has resolved into its entries; that end is not the
     // end of what plays, so it neither restarts the playlist nor stops its first entry.
     void aResolvedAddressEndIsNotTheEndOfTheMedia_data()

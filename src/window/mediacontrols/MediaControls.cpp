@@ -35,6 +35,7 @@ MediaControls::MediaControls(TForm2 &form)
         connect(player, signal, service, &quorin::MprisService::announceChanges);
     connect(player, &TFmxPasLibVlcPlayer::mediaPlayerEndReached, service, &quorin::MprisService::announceChanges);
     connect(player, &TFmxPasLibVlcPlayer::seekRequested, service, &quorin::MprisService::announceSeek);
+    connect(player, &TFmxPasLibVlcPlayer::seekableChanged, service, &quorin::MprisService::announceChanges);
     connect(form.ComboBox1, &QComboBox::currentIndexChanged, service, &quorin::MprisService::announceChanges);
     connect(form.ComboTrackBar1, &TComboTrackBar::Change, service, &quorin::MprisService::announceChanges);
     // The loop follows the Repeat switch, whichever way it was turned.
@@ -135,7 +136,7 @@ double MediaControls::volume() const
 bool MediaControls::canSeek() const
 {
     const TFmxPasLibVlcPlayer *player = m_form.FmxPasLibVlcPlayer1;
-    return (player->IsPlay() || player->IsPause()) && player->GetVideoLenInMs() > 0;
+    return (player->IsPlay() || player->IsPause()) && player->GetVideoLenInMs() > 0 && !player->CannotSeek();
 }
 
 void MediaControls::play()

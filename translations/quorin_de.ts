@@ -460,6 +460,10 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
         <source>the picture the engine decoded cannot be written</source>
         <translation>das dekodierte Bild kann nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>the engine&apos;s output gave no picture</source>
+        <translation>die Videoausgabe lieferte kein Bild</translation>
+    </message>
 </context>
 <context>
     <name>TSwitch</name>

@@ -37,7 +37,6 @@ class AudioView;
 class ChapterTicks;
 class VideoNotice;
 class ChapterList;
-struct SnapshotRequest;
 class FolderNavigation;
 class FullScreenBar;
 class OpenAddressDialog;
@@ -268,7 +267,9 @@ public:
 
     // Snapshot.cpp: the snapshot of the frame on screen.
     void SnapshotClick();
-    void snapshotDecoded(const quorin::GrabbedFrame &frame);
+    void snapshotDecoded(const quorin::GrabbedFrame &frame, const QString &source);
+    // The folder snapshots are saved in (made when missing), or empty with `error` saying why.
+    QString snapshotPicturesFolder(QString &error) const;
     // A decoded picture as the screen shows it (its pixels' shape applied), as PNG.
     QByteArray shownPicture(const QImage &decoded) const;
 
@@ -336,7 +337,6 @@ private:
     std::unique_ptr<StripSource> m_stripSource; // what the strip's pictures show
     std::unique_ptr<FolderNavigation> m_folder; // next and previous in the playing file's folder
     std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names
-    std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     // The thumbnail engine (its own engine instance and player) and every run it started.
     std::unique_ptr<quorin::ThumbnailEngine> m_thumbnails;

@@ -81,6 +81,13 @@ for encoding in ("veryfast", "ultrafast", "x265", "mpeg-ts", "avi", "matroska-fi
     row(f"memory of the window playing the clip ({encoding}), the strip shown", samples(f"{name}.mem-after"),
         "MB", 0, "the same window playing, before the strip", playing, ratio=False)
 
+snap, snap_vlc, snap_mpv = samples("snapshot.quorin"), samples("snapshot.vlc"), samples("snapshot.mpv")
+row("snapshot, 1080p playing (keyframes 10 s apart): chosen → PNG in the folder", snap, "ms", 0, "vlc (Shift+S)",
+    snap_vlc, "≤ 1.0× vlc", ratio_met(snap, snap_vlc, 1.0), failed=failures("snapshot.quorin"),
+    peer_failed=failures("snapshot.vlc"))
+row("snapshot, 1080p playing: the same against mpv", snap, "ms", 0, "mpv (s)", snap_mpv, ratio=True,
+    peer_failed=failures("snapshot.mpv"))
+
 preview_failed = failures("preview.quorin")
 for key, what in (("preview-first", "first rest, its media still opening"), ("preview", "points not seen before"),
                   ("preview-kept", "points seen before")):

@@ -11,7 +11,7 @@
 #include "thumbnails/RunTimeline.h"
 #include "thumbnails/DecodedPictures.h"
 #include "thumbnails/EarlierStarts.h"
-#include "thumbnails/MatroskaSource.h"
+#include "thumbnails/SourceContainer.h"
 #include "thumbnails/SnapshotPicture.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
@@ -91,9 +91,7 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObje
     , m_receiver(receiver)
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
-    , m_matroskaAddress(localFileOf(source).isEmpty() && isMatroskaSource(source))
-    , m_mpegTs(QStringList {QStringLiteral("ts"), QStringLiteral("m2ts"), QStringLiteral("mts"), QStringLiteral("m2t")}
-                   .contains(QFileInfo(QUrl(source).path()).suffix().toLower()))
+    , m_mediaOptionTexts(mediaOptions)
 {
     for (const QString &option : mediaOptions)
         m_mediaOptions << option.toUtf8();
@@ -165,6 +163,10 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     // A bare name of a missing file makes it probe every access module, and one of them never gives
     // up and crashes when stopped.
     if (first.player && first.pictures && ThumbnailEngine::engineCanTry(m_source)) {
+        // Told by its first bytes, before any lane watches what the process opens.
+        const SourceContainer container = containerOf(m_source, m_mediaOptionTexts);
+        m_matroskaAddress = localFileOf(m_source).isEmpty() && container == SourceContainer::Matroska;
+        m_mpegTs = container == SourceContainer::MpegTs;
         timeline::mark("open", 0);
         QElapsedTimer clock;
         clock.start();

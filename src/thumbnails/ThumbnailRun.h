@@ -69,10 +69,11 @@ private:
     QObject *m_receiver;
     std::shared_ptr<const ThumbnailEngine::ItemCallback> m_onItem;
     ThumbnailEngine::LatestRun m_latestRun;
-    // A Matroska file reached over the network.
-    const bool m_matroskaAddress;
-    // An MPEG-TS file, by its name (looking into it here would open a file on the window's thread).
-    const bool m_mpegTs;
+    QStringList m_mediaOptionTexts;
+    // Told by the source's first bytes as the run starts, before its passes: a Matroska file
+    // reached over the network, an MPEG-TS file.
+    bool m_matroskaAddress = false;
+    bool m_mpegTs = false;
     // What the first pass found out, for every pass.
     qint64 m_lengthMs = 0;
     bool m_hasVideo = false;

@@ -72,7 +72,8 @@ void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
 // Each picture is the square thumbnail of its own tenth: the colour of that tenth across the full
 // width, dark bands above and below (the frame is 16:9).
 // A container whose seek can land only after its position (`mayLandAfter`) may show the next
-// tenth's colour instead: the keyframe after the position, within one keyframe interval. The
+// tenth's colour instead, past the beginning: the keyframe after the position, within one keyframe
+// interval. The
 // engine's Matroska reader lands one keyframe early from a position past the last keyframe
 // (`lastKeyframeEarly`: the last pass, at 9 s, after the keyframe at 8.5 s); over http it has landed
 // one keyframe early elsewhere too (`mayLandEarly`).
@@ -93,7 +94,8 @@ void verifyTenthPictures(const std::vector<ThumbnailItem> &items, bool mayLandAf
                 nearest = k;
         }
         int shown = pass;
-        if ((mayLandAfter && nearest == pass + 1) || ((mayLandEarly || (lastKeyframeEarly && pass == 9)) && nearest == pass - 1))
+        // The beginning is the beginning, whatever the container.
+        if ((mayLandAfter && pass > 0 && nearest == pass + 1) || ((mayLandEarly || (lastKeyframeEarly && pass == 9)) && nearest == pass - 1))
             shown = nearest;
         QVERIFY2(nearest == shown && colourDistance(centre, colours[shown]) < 40,
                  qPrintable(QStringLiteral("item %1 shows %2, not %3")
@@ -120,21 +122,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mayLandAfter");
         QTest::addColumn<bool>("lastKeyframeEarly");
         QTest::addColumn<bool>("mayLandEarly");
+        QTest::addColumn<QString>("servedAs");
         const auto fast = ThumbnailEngine::Seeking::Fast;
-        QTest::newRow("file") << "tenths.mp4" << false << fast << false << false << false;
-        QTest::newRow("address") << "tenths.mp4" << true << fast << false << false << false;
+        QTest::newRow("file") << "tenths.mp4" << false << fast << false << false << false << QString();
+        QTest::newRow("address") << "tenths.mp4" << true << fast << false << false << false << QString();
         QTest::newRow("file, exact frames") << "tenths.mp4" << false << ThumbnailEngine::Seeking::Precise << false
-                                            << false << false;
-        QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true << false;
-        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true << false;
-        QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true << false;
-        QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false << false;
-        QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false << false;
-        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << true << true << false;
+                                            << false << false << QString();
+        QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true << false << QString();
+        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true << false << QString();
+        QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true << false << QString();
+        QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false << false << QString();
+        QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false << false << QString();
+        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << true << true << false << QString();
         // Films as people keep them: chapters, sound (one track or two), subtitles and B-frames.
-        QTest::newRow("Matroska film") << "film.mkv" << false << fast << false << false << false;
+        QTest::newRow("Matroska film") << "film.mkv" << false << fast << false << false << false << QString();
+        // MPEG-TS known by its packets, not its name: recorders write .mpg, or no extension at all.
+        QTest::newRow("MPEG-TS named .mpg") << "tenths.ts" << false << fast << true << false << false
+                                           << "recording.mpg";
+        QTest::newRow("MPEG-TS without an extension, # in its name") << "tenths.ts" << false << fast << true << false
+                                                                    << false << "Episode #3";
         QTest::newRow("Matroska film, two sound tracks") << "film-two-sounds.mkv" << false << fast << false << false
-                                                         << false;
+                                                         << false << QString();
     }
 
     void videoGivesTenPicturesOfTheirOwnTenths()
@@ -145,13 +153,19 @@ private Q_SLOTS:
         QFETCH(bool, mayLandAfter);
         QFETCH(bool, lastKeyframeEarly);
         QFETCH(bool, mayLandEarly);
+        QFETCH(QString, servedAs);
         quorin::test::LoopbackHttpServer server;
+        QTemporaryDir folder;
         QString source = fixture(name);
+        const QString calledAs = servedAs.isEmpty() ? name : servedAs;
         if (overHttp) {
             QFile file(source);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            server.serve(QLatin1Char('/') + name, file.readAll(), "application/octet-stream");
-            source = server.url(QLatin1Char('/') + name);
+            server.serve(QLatin1Char('/') + calledAs, file.readAll(), "application/octet-stream");
+            source = server.url(QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(calledAs)));
+        } else if (!servedAs.isEmpty()) {
+            QVERIFY(QFile::copy(source, folder.filePath(servedAs)));
+            source = folder.filePath(servedAs);
         }
         ThumbnailEngine engine(seeking);
         QVERIFY(engine.player());

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cmath>
+
 #include <stdexcept>
 #include <thread>
 
@@ -158,6 +160,10 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     static_assert(ThumbnailEngine::playerCount == 2);
     Lane first(m_engine->player(0), m_engine->pictures(0), task);
     Lane second(m_engine->player(1), m_engine->pictures(1), task);
+    for (const Lane *lane : {&first, &second}) {
+        if (lane->player)
+            libvlc_media_player_set_rate(lane->player, playOnRate);
+    }
 
     // The engine is given only what it can try safely: an existing file or an address with a scheme.
     // A bare name of a missing file makes it probe every access module, and one of them never gives
@@ -181,6 +187,13 @@ void ThumbnailRun::operator()(BackgroundTask &task)
         }
     }
     m_lengthMs = m_hasVideo ? libvlc_media_player_get_length(first.player) : 0;
+    // A second of the film's pictures, for films that say how many they have (a still picture at
+    // one a second has few).
+    if (m_hasVideo) {
+        const double frameMs = mediaVideoShape(first.media->MD()).frameMs();
+        if (frameMs > 0)
+            m_likeTheBeginningPictures = qBound(2, int(std::ceil(1000.0 / frameMs)), likeTheBeginningPictures);
+    }
     m_withSound = m_hasVideo && libvlc_media_player_get_chapter_count(first.player) > 0;
     m_seekable = m_lengthMs > 0 && libvlc_media_player_is_seekable(first.player) != 0;
     if (m_hasVideo)
@@ -263,9 +276,9 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     // Opened held at its first picture: a playing output skips pictures whose time has passed,
     // the sought one among them on a busy machine, and a held one shows it and nothing more. A held
     // input shows a picture only once it has sought one: the beginning is sought at 1 ms. MPEG-TS,
-    // sought, lands on its second keyframe: its beginning plays, and so does every position of a
-    // source whose held inputs showed nothing (MPEG-TS again).
-    lane.held = !m_holdingShowsNothing && (startSeconds > 0 || !m_mpegTs);
+    // sought, lands on its second keyframe, and held it shows nothing: it plays, and so does every
+    // position of a source whose held inputs showed nothing.
+    lane.held = !m_holdingShowsNothing && !m_mpegTs;
     if (lane.held) {
         libvlc_media_add_option(lane.media->MD(), ":start-paused");
         startSeconds = qMax(startSeconds, 0.001);
@@ -350,7 +363,7 @@ bool ThumbnailRun::waitForPicture(BackgroundTask &task, Lane &lane)
     // second of pictures looks just like the beginning.
     const int passedBefore = pictures.passedOver();
     watchedWait(task, lane,
-        [&] { return shownOrEnded() || pictures.passedOver() >= passedBefore + likeTheBeginningPictures; },
+        [&] { return shownOrEnded() || pictures.passedOver() >= passedBefore + m_likeTheBeginningPictures; },
         pictureBudget);
     lane.likeTheBeginning = !pictures.hasPicture() && pictures.passedOver() > 0 && !m_forbidden
         && !task.isCancelRequested();

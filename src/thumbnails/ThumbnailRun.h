@@ -36,6 +36,10 @@ public:
     // How many pictures just like the beginning's a playing pass lets go by before it takes the
     // point to look like that.
     static constexpr int likeTheBeginningPictures = 25;
+    // A pass that plays on (to the keyframe after its point, past pictures like the beginning's)
+    // plays this many times faster than the film: nothing of it is seen or heard, and waiting at
+    // the film's own speed for a keyframe 10 s on took 10 s a pass.
+    static constexpr float playOnRate = 32.0f;
     static constexpr int passCount = 10;
 
     ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObject *receiver,
@@ -83,6 +87,7 @@ private:
     // The first pass's picture, the media's beginning; written before the other passes start.
     QImage m_beginning;
     int m_heldWaitMs = maxHeldWait;
+    int m_likeTheBeginningPictures = likeTheBeginningPictures;
     // A held input of this source showed nothing: the passes after it play (MPEG-TS).
     std::atomic<bool> m_holdingShowsNothing {false};
     // The size the video is shown at; empty if the stream does not say.

@@ -269,12 +269,13 @@ private Q_SLOTS:
         ThumbnailEngine engine;
         Receiver receiver;
         std::shared_ptr<BackgroundTask> task;
-        // MPEG-TS: its passes take long enough that the run still goes on when its first item comes.
+        // Cancelled at once (the run still goes on when its first item comes), then busy while the
+        // run may still queue what it had.
         task = engine.startRun(fixture(QStringLiteral("tenths.ts")), &receiver.context,
                                [&](const ThumbnailItem &item) {
                                    receiver.items.push_back(item);
-                                   QThread::msleep(300);
                                    task->cancel();
+                                   QThread::msleep(300);
                                });
         QTRY_VERIFY_WITH_TIMEOUT(!receiver.items.empty(), runTimeout);
         QVERIFY(task->waitUntilFinished(runTimeout));

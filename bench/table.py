@@ -66,7 +66,8 @@ def ratio_met(ours, peer, limit):
 thumbs, ftn = samples("thumbs.quorin"), samples("thumbs.ffmpegthumbnailer")
 row("thumbnail strip, ten items, 1080p (wall), driver alone", thumbs, "ms", 0, "ffmpegthumbnailer ×10", ftn,
     "≤ 1.0×", ratio_met(thumbs, ftn, 1.0), failed=failures("thumbs.quorin"))
-for encoding in ("veryfast", "ultrafast", "x265", "mpeg-ts", "avi", "matroska-film"):
+for encoding in ("veryfast", "ultrafast", "x265", "mpeg-ts", "avi", "matroska-film", "mpeg-ts-ac3", "mpeg-ts-720p-25s",
+                 "black-opening", "still-1fps"):
     name = f"window-strip-{encoding}"
     strip, strip_ftn = samples(f"{name}.quorin"), samples(f"{name}.ffmpegthumbnailer")
     row(f"thumbnail strip in the window, clip ({encoding}) playing: Thumbnail chosen → ten pictures", strip,

@@ -73,8 +73,11 @@ SourceContainer containerOfHead(const QByteArray &head)
     return SourceContainer::Other;
 }
 
-QByteArray firstBytesOverHttp(const QString &address, const QStringList &mediaOptions, int bytes, int timeoutMs)
+QByteArray firstBytesOverHttp(
+    const QString &address, const QStringList &mediaOptions, int bytes, int timeoutMs, bool *rangesRefused)
 {
+    if (rangesRefused)
+        *rangesRefused = false;
     const QUrl url(address);
     if (url.scheme() != u"http" && url.scheme() != u"https")
         return {};
@@ -111,13 +114,17 @@ QByteArray firstBytesOverHttp(const QString &address, const QStringList &mediaOp
         head += reply->read(bytes - head.size());
     else
         head.clear();
+    if (rangesRefused)
+        *rangesRefused = status == 200 && reply->rawHeader("Accept-Ranges").trimmed().toLower() != "bytes";
     reply->abort();
     delete reply;
     return head;
 }
 
-SourceContainer containerOf(const QString &source, const QStringList &mediaOptions)
+SourceContainer containerOf(const QString &source, const QStringList &mediaOptions, bool *rangesRefused)
 {
+    if (rangesRefused)
+        *rangesRefused = false;
     QByteArray head;
     const QString local = localFileOf(source);
     if (!local.isEmpty()) {
@@ -125,7 +132,7 @@ SourceContainer containerOf(const QString &source, const QStringList &mediaOptio
         if (openRegularFile(file, local))
             head = file.read(headBytes);
     } else {
-        head = firstBytesOverHttp(source, mediaOptions, headBytes, httpTimeoutMs);
+        head = firstBytesOverHttp(source, mediaOptions, headBytes, httpTimeoutMs, rangesRefused);
     }
     return head.isEmpty() ? containerOfName(source) : containerOfHead(head);
 }

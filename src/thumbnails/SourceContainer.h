@@ -27,10 +27,13 @@ SourceContainer containerOfHead(const QByteArray &head);
 // read), or an http(s) address's, read with the media's own HTTP options (`mediaOptions`, as the
 // engine is given them) and given up after a short while. Where no byte can be read, the name's
 // extension says. Reads; call it where blocking for a moment is fine (not on the window's thread).
-SourceContainer containerOf(const QString &source, const QStringList &mediaOptions = {});
+// `rangesRefused`, when given, is set for an address whose server sent the whole file where its
+// first bytes were asked for: it sends the file only from its beginning, and it cannot be sought.
+SourceContainer containerOf(const QString &source, const QStringList &mediaOptions = {}, bool *rangesRefused = nullptr);
 
 // The first bytes an http(s) address gives, at most `bytes`, within `timeoutMs`; empty when none
-// came. Redirects are followed only to http(s).
-QByteArray firstBytesOverHttp(const QString &address, const QStringList &mediaOptions, int bytes, int timeoutMs);
+// came. Redirects are followed only to http(s). `rangesRefused` as for containerOf.
+QByteArray firstBytesOverHttp(
+    const QString &address, const QStringList &mediaOptions, int bytes, int timeoutMs, bool *rangesRefused = nullptr);
 
 } // namespace quorin

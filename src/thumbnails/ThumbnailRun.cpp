@@ -170,7 +170,7 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     // up and crashes when stopped.
     if (first.player && first.pictures && ThumbnailEngine::engineCanTry(m_source)) {
         // Told by its first bytes, before any lane watches what the process opens.
-        const SourceContainer container = containerOf(m_source, m_mediaOptionTexts);
+        const SourceContainer container = containerOf(m_source, m_mediaOptionTexts, &m_rangesRefused);
         m_matroskaAddress = localFileOf(m_source).isEmpty() && container == SourceContainer::Matroska;
         m_mpegTs = container == SourceContainer::MpegTs;
         timeline::mark("open", 0);
@@ -219,13 +219,29 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // position, and the sought picture however the format seeks. Without a length or
         // seeking those passes stay without picture.
         bool pictured = m_hasVideo && pass == 0 && !m_forbidden;
+        QString notPictured;
+        if (m_hasVideo && pass > 0 && !m_seekable) {
+            notPictured = m_rangesRefused ? QCoreApplication::translate("ThumbnailRun",
+                                                "not pictured: the server sends this file only from its beginning")
+                : m_lengthMs <= 0 ? QCoreApplication::translate("ThumbnailRun", "not pictured: the film's length is unknown")
+                                  : QCoreApplication::translate("ThumbnailRun", "not pictured: the source cannot be sought");
+        }
         if (m_seekable && pass > 0 && !m_forbidden) {
-            EarlierStarts starts(qint64(double(passPosition(pass)) * double(m_lengthMs)));
+            const qint64 pointMs = qint64(double(passPosition(pass)) * double(m_lengthMs));
+            // Ending before a picture, a point lies past the film's last keyframe, which is no
+            // further from the end than a keyframe interval: no walk back goes before that.
+            EarlierStarts starts(pointMs, m_lengthMs - EarlierStarts::longestKeyframeInterval);
             do {
                 timeline::mark("open", pass);
                 openAt(task, lane, double(starts.startMs()) / 1000.0);
                 pictured = lane.media && waitForPicture(task, lane);
             } while (!pictured && lane.media && lane.events.ended && !task.isCancelRequested() && starts.next());
+            if (!pictured && lane.media && lane.events.ended) {
+                notPictured = QCoreApplication::translate(
+                    "ThumbnailRun", "not pictured: the film ended before a picture of this point came");
+            } else if (!pictured) {
+                notPictured = QCoreApplication::translate("ThumbnailRun", "not pictured: no picture of this point came");
+            }
         }
         const QImage picture = !pictured ? QImage() : lane.likeTheBeginning ? m_beginning : lane.pictures->picture();
         lane.pictures->ignore();
@@ -248,8 +264,10 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
             item.pictureError = QCoreApplication::translate("ThumbnailRun", "not pictured: %1").arg(lane.forbidden);
             lane.forbiddenSaid = true;
         }
-        if (!m_forbidden)
+        if (!m_forbidden) {
             item.picture = thumbnailOf(picture);
+            item.notPictured = notPictured;
+        }
         if (task.isCancelRequested())
             return;
         deliver(task, item);
@@ -278,7 +296,7 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     // input shows a picture only once it has sought one: the beginning is sought at 1 ms. MPEG-TS,
     // sought, lands on its second keyframe, and held it shows nothing: it plays, and so does every
     // position of a source whose held inputs showed nothing.
-    lane.held = !m_holdingShowsNothing && !m_mpegTs;
+    lane.held = !m_holdingShowsNothing && !m_mpegTs && !m_rangesRefused;
     if (lane.held) {
         libvlc_media_add_option(lane.media->MD(), ":start-paused");
         startSeconds = qMax(startSeconds, 0.001);

@@ -78,6 +78,10 @@ private:
     // reached over the network, an MPEG-TS file.
     bool m_matroskaAddress = false;
     bool m_mpegTs = false;
+    // The source's server sends the whole file where a part was asked for: its beginning is played
+    // from the start (sought, readers showed a picture of another point), and other points are
+    // sought only as far as the engine can (in what it has read).
+    bool m_rangesRefused = false;
     // What the first pass found out, for every pass.
     qint64 m_lengthMs = 0;
     bool m_hasVideo = false;

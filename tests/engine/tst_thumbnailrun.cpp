@@ -184,6 +184,50 @@ private Q_SLOTS:
         verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly, mayLandEarly);
     }
 
+    // A server that sends a file only from its beginning (no ranges, as a simple one): the first
+    // item is the beginning, and every other one the picture of its own point or none, saying why.
+    void aServerWithoutRangesGivesItsOwnPictureOrNone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Ogg") << QStringLiteral("tenths.ogv");
+        QTest::newRow("AVI") << QStringLiteral("tenths.avi");
+        QTest::newRow("MPEG-TS") << QStringLiteral("tenths.ts");
+        QTest::newRow("Matroska film") << QStringLiteral("film.mkv");
+    }
+
+    void aServerWithoutRangesGivesItsOwnPictureOrNone()
+    {
+        QFETCH(QString, name);
+        quorin::test::LoopbackHttpServer server;
+        QFile file(fixture(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        server.serve(QStringLiteral("/film"), file.readAll(), "application/octet-stream");
+        ThumbnailEngine engine;
+        Receiver receiver;
+        const auto task = engine.startRun(server.url(QStringLiteral("/film")), &receiver.context, receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        const QList<QColor> colours = tenthColours();
+        const bool tenths = name.startsWith(u"tenths");
+        for (const ThumbnailItem &item : receiver.items) {
+            QVERIFY(item.hasVideo);
+            if (item.percent == 0)
+                QVERIFY2(!item.picture.isNull(), "the beginning has a picture");
+            if (item.picture.isNull()) {
+                QVERIFY2(item.notPictured.startsWith(QStringLiteral("not pictured: ")),
+                    qPrintable(QStringLiteral("item %1 says %2").arg(item.percent).arg(item.notPictured)));
+                continue;
+            }
+            if (tenths) {
+                const QColor centre = item.picture.pixelColor(50, 50);
+                const int pass = item.percent / 10;
+                const bool own = colourDistance(centre, colours[pass]) < 40
+                    || (pass > 0 && pass < 9 && colourDistance(centre, colours[pass + 1]) < 40);
+                QVERIFY2(own, qPrintable(QStringLiteral("item %1 shows %2").arg(item.percent).arg(centre.name())));
+            }
+        }
+    }
+
     // An address may redirect the engine anywhere: one that leads it to a device, a FIFO or a
     // listening port gives items without pictures and says why once; the engine never opened it.
     void anAddressThatLeadsElsewhereIsNotOpened_data()

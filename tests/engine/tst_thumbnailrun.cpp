@@ -139,6 +139,11 @@ private Q_SLOTS:
         // MPEG-TS known by its packets, not its name: recorders write .mpg, or no extension at all.
         QTest::newRow("MPEG-TS named .mpg") << "tenths.ts" << false << fast << true << false << false
                                            << "recording.mpg";
+        // Recordings: 100 s, 10 s between keyframes, AC3 or MP2 sound (the latter named .mpg).
+        QTest::newRow("MPEG-TS recording, AC3") << "recording-ac3.ts" << false << fast << true << false << false
+                                               << QString();
+        QTest::newRow("MPEG-TS recording, MP2, named .mpg") << "recording-mp2.mpg" << false << fast << true << false
+                                                           << false << QString();
         QTest::newRow("MPEG-TS without an extension, # in its name") << "tenths.ts" << false << fast << true << false
                                                                     << false << "Episode #3";
         QTest::newRow("Matroska film, two sound tracks") << "film-two-sounds.mkv" << false << fast << false << false
@@ -182,6 +187,42 @@ private Q_SLOTS:
             QVERIFY2(item.pictureError.isEmpty(), qPrintable(item.pictureError));
         }
         verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly, mayLandEarly);
+    }
+
+    // A film black for its first seconds, and a still picture at one picture a second: every item is
+    // the picture of its own point, black ones included.
+    void picturesLikeTheBeginningAreTheirPointsToo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("colours");
+        QTest::newRow("black opening") << QStringLiteral("black-opening.mp4")
+                                       << QStringList {QStringLiteral("black"), QStringLiteral("black"),
+                                              QStringLiteral("black"), QStringLiteral("black"), QStringLiteral("blue"),
+                                              QStringLiteral("blue"), QStringLiteral("yellow"), QStringLiteral("yellow"),
+                                              QStringLiteral("cyan"), QStringLiteral("cyan")};
+        QStringList navy;
+        for (int k = 0; k < 10; ++k)
+            navy << QStringLiteral("navy");
+        QTest::newRow("still picture, one a second") << QStringLiteral("still-picture.mp4") << navy;
+    }
+
+    void picturesLikeTheBeginningAreTheirPointsToo()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, colours);
+        ThumbnailEngine engine;
+        Receiver receiver;
+        const auto task = engine.startRun(fixture(name), &receiver.context, receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        verifyPercentsInOrder(receiver.items);
+        for (int item = 0; item < 10; ++item) {
+            const QImage &picture = receiver.items[item].picture;
+            QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("no picture for %1").arg(10 * item)));
+            const QColor centre = picture.pixelColor(50, 50);
+            QVERIFY2(colourDistance(centre, QColor(colours[item])) < 40,
+                qPrintable(QStringLiteral("item %1 shows %2, not %3").arg(10 * item).arg(centre.name(), colours[item])));
+        }
     }
 
     // A server that sends a file only from its beginning (no ranges, as a simple one): the first

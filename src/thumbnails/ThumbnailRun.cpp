@@ -187,13 +187,13 @@ void ThumbnailRun::operator()(BackgroundTask &task)
         }
     }
     m_lengthMs = m_hasVideo ? libvlc_media_player_get_length(first.player) : 0;
-    // A fifth of a second of the film's pictures, for films that say how many they have (at least
-    // two): the reader's stale first picture goes by in that, and a black point a second before its
-    // film begins is not given the picture after.
+    // Pictures like the beginning's go by for 80 ms of the film (two at 25 a second, and never
+    // fewer), for films that say how many they have: the reader's stale first picture is gone by
+    // then, and a black point shortly before its film begins is not given a picture after it.
     if (m_hasVideo) {
         const double frameMs = mediaVideoShape(first.media->MD()).frameMs();
         if (frameMs > 0)
-            m_likeTheBeginningPictures = qBound(2, int(std::ceil(200.0 / frameMs)), likeTheBeginningPictures);
+            m_likeTheBeginningPictures = qBound(2, int(std::ceil(80.0 / frameMs)), likeTheBeginningPictures);
     }
     m_withSound = m_hasVideo && libvlc_media_player_get_chapter_count(first.player) > 0;
     m_seekable = m_lengthMs > 0 && libvlc_media_player_is_seekable(first.player) != 0;

@@ -197,6 +197,9 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     }
     m_withSound = m_hasVideo && libvlc_media_player_get_chapter_count(first.player) > 0;
     m_seekable = m_lengthMs > 0 && libvlc_media_player_is_seekable(first.player) != 0;
+    // MPEG-TS over http says no length (its end is not read), yet seeks by bytes.
+    m_byPosition = m_hasVideo && m_mpegTs && m_lengthMs <= 0 && !m_rangesRefused
+        && libvlc_media_player_is_seekable(first.player) != 0;
     if (m_hasVideo)
         m_beginning = first.pictures->picture();
 
@@ -221,7 +224,22 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // seeking those passes stay without picture.
         bool pictured = m_hasVideo && pass == 0 && !m_forbidden;
         QString notPictured;
-        if (m_hasVideo && pass > 0 && !m_seekable) {
+        if (m_byPosition && pass > 0 && !m_forbidden) {
+            // As EarlierStarts walks back in time, in shares of the bytes: a hundredth, then two,
+            // four, and no further than the pass before.
+            float position = passPosition(pass);
+            for (float back = 0.01f;; back *= 2) {
+                timeline::mark("open", pass);
+                openAt(task, lane, 0, position);
+                pictured = lane.media && waitForPicture(task, lane);
+                if (pictured || !lane.media || !lane.events.ended || task.isCancelRequested()
+                    || position <= passPosition(pass - 1))
+                    break;
+                position = qMax(passPosition(pass - 1), position - back);
+            }
+            if (!pictured)
+                notPictured = QCoreApplication::translate("ThumbnailRun", "not pictured: no picture of this point came");
+        } else if (m_hasVideo && pass > 0 && !m_seekable) {
             notPictured = m_rangesRefused ? QCoreApplication::translate("ThumbnailRun",
                                                 "not pictured: the server sends this file only from its beginning")
                 : m_lengthMs <= 0 ? QCoreApplication::translate("ThumbnailRun", "not pictured: the film's length is unknown")
@@ -277,7 +295,7 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
     }
 }
 
-void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
+void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds, float position)
 {
     lane.media = std::make_unique<const TPasLibVlcMedia>(&m_engine->Vlc(), m_source);
     if (!lane.media->MD()) {
@@ -323,6 +341,9 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     lane.pictures->expect([run = task.shared_from_this()] { run->notify(); }, m_beginning);
     lane.stop.arm();
     libvlc_media_player_play(lane.player);
+    // Asked before the reader has let out a picture; one of the beginning shown first is passed over.
+    if (position >= 0)
+        libvlc_media_player_set_position(lane.player, position);
 }
 
 bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)

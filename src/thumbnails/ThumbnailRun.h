@@ -58,7 +58,9 @@ private:
     struct Lane;
 
     void runPasses(BackgroundTask &task, Lane &lane, int firstPass, int step);
-    void openAt(BackgroundTask &task, Lane &lane, double startSeconds);
+    // Opens the media at `startSeconds`, or, with a `position` (a share of the media), at that
+    // share of its bytes, for media whose length the engine does not know.
+    void openAt(BackgroundTask &task, Lane &lane, double startSeconds, float position = -1);
     bool waitForVideo(BackgroundTask &task, Lane &lane);
     bool waitForPicture(BackgroundTask &task, Lane &lane);
     // Waits while looking at what the engine has opened: a source that makes it hold a device, a
@@ -88,6 +90,8 @@ private:
     // The passes decode the sound too (into the silent output): see openAt.
     bool m_withSound = false;
     bool m_seekable = false;
+    // An MPEG-TS address: the engine knows no length for it, but seeks in its bytes.
+    bool m_byPosition = false;
     // The first pass's picture, the media's beginning; written before the other passes start.
     QImage m_beginning;
     int m_heldWaitMs = maxHeldWait;

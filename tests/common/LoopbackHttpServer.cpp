@@ -39,10 +39,11 @@ void LoopbackHttpServer::stop()
     m_server = nullptr;
 }
 
-void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
+void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType, bool ranges)
 {
     const std::lock_guard lock(m_mutex);
     m_bodies.insert(path, {body, contentType});
+    m_ranged.insert(path, ranges);
 }
 
 void LoopbackHttpServer::redirect(const QString &path, const QByteArray &location)
@@ -88,6 +89,7 @@ void LoopbackHttpServer::onNewConnection()
             QPair<QByteArray, QByteArray> found;
             QByteArray location;
             bool known = false;
+            bool ranged = false;
             {
                 const std::lock_guard lock(m_mutex);
                 ++m_requests;
@@ -97,13 +99,36 @@ void LoopbackHttpServer::onNewConnection()
                 if (known)
                     found = m_bodies.value(path);
                 location = m_redirects.value(path);
+                ranged = m_ranged.value(path);
+            }
+            // "Range: bytes=FIRST-" or "bytes=FIRST-LAST", as the engine asks.
+            qint64 first = -1;
+            qint64 last = -1;
+            const qsizetype rangeAt = request.toLower().indexOf("\r\nrange: bytes=");
+            if (ranged && known && rangeAt >= 0) {
+                const qsizetype from = rangeAt + 15;
+                const QList<QByteArray> ends = request.mid(from, request.indexOf("\r\n", from) - from).trimmed().split('-');
+                bool ok = false;
+                first = ends.value(0).toLongLong(&ok);
+                if (!ok || first < 0)
+                    first = -1;
+                last = ends.value(1).isEmpty() ? found.first.size() - 1 : ends.value(1).toLongLong();
+                last = qMin<qint64>(last, found.first.size() - 1);
             }
             QByteArray reply;
             if (!location.isEmpty()) {
                 reply = "HTTP/1.0 302 Found\r\nLocation: " + location
                     + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else if (known && first >= found.first.size()) {
+                reply = "HTTP/1.0 416 Range Not Satisfiable\r\nContent-Range: bytes */"
+                    + QByteArray::number(found.first.size()) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else if (known && first >= 0) {
+                reply = "HTTP/1.0 206 Partial Content\r\nContent-Type: " + found.second + "\r\nAccept-Ranges: bytes"
+                    + "\r\nContent-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                    + QByteArray::number(found.first.size()) + "\r\nContent-Length: " + QByteArray::number(last - first + 1)
+                    + "\r\nConnection: close\r\n\r\n" + found.first.mid(first, last - first + 1);
             } else if (known) {
-                reply = "HTTP/1.0 200 OK\r\nContent-Type: " + found.second
+                reply = "HTTP/1.0 200 OK\r\nContent-Type: " + found.second + (ranged ? "\r\nAccept-Ranges: bytes" : "")
                     + "\r\nContent-Length: " + QByteArray::number(found.first.size()) + "\r\nConnection: close\r\n\r\n"
                     + found.first;
             } else {

@@ -23,7 +23,9 @@ public:
     LoopbackHttpServer();
     ~LoopbackHttpServer() override;
 
-    void serve(const QString &path, const QByteArray &body, const QByteArray &contentType);
+    // With `ranges`, a request for a range of bytes gets that range (206), as most servers answer;
+    // without, the whole body, as a simple server does.
+    void serve(const QString &path, const QByteArray &body, const QByteArray &contentType, bool ranges = false);
     // Answers `path` with a 302 to `location`, wherever that points.
     void redirect(const QString &path, const QByteArray &location);
     quint16 port() const { return m_port.load(); }
@@ -46,6 +48,7 @@ private:
     mutable std::mutex m_mutex;
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
     QHash<QString, QByteArray> m_redirects;
+    QHash<QString, bool> m_ranged;
     int m_requests = 0;
     QHash<QString, int> m_requestsByPath;
     QHash<QString, QByteArray> m_lastRequests;

@@ -139,6 +139,9 @@ private Q_SLOTS:
         // MPEG-TS known by its packets, not its name: recorders write .mpg, or no extension at all.
         QTest::newRow("MPEG-TS named .mpg") << "tenths.ts" << false << fast << true << false << false
                                            << "recording.mpg";
+        // Over http the engine knows no length for MPEG-TS (it does not read the end), from a server
+        // that answers ranges as most do: its passes go by the share of its bytes.
+        QTest::newRow("MPEG-TS address") << "tenths.ts" << true << fast << true << false << false << "recording";
         // Recordings: 100 s, 10 s between keyframes, AC3 or MP2 sound (the latter named .mpg).
         QTest::newRow("MPEG-TS recording, AC3") << "recording-ac3.ts" << false << fast << true << false << false
                                                << QString();
@@ -166,7 +169,7 @@ private Q_SLOTS:
         if (overHttp) {
             QFile file(source);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            server.serve(QLatin1Char('/') + calledAs, file.readAll(), "application/octet-stream");
+            server.serve(QLatin1Char('/') + calledAs, file.readAll(), "application/octet-stream", !servedAs.isEmpty());
             source = server.url(QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(calledAs)));
         } else if (!servedAs.isEmpty()) {
             QVERIFY(QFile::copy(source, folder.filePath(servedAs)));

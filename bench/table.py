@@ -66,7 +66,8 @@ def ratio_met(ours, peer, limit):
 thumbs, ftn = samples("thumbs.quorin"), samples("thumbs.ffmpegthumbnailer")
 row("thumbnail strip, ten items, 1080p (wall), driver alone", thumbs, "ms", 0, "ffmpegthumbnailer ×10", ftn,
     "≤ 1.0×", ratio_met(thumbs, ftn, 1.0), failed=failures("thumbs.quorin"))
-for encoding in ("veryfast", "ultrafast", "x265", "mpeg-ts", "avi", "matroska-film"):
+for encoding in ("veryfast", "ultrafast", "x265", "mpeg-ts", "avi", "matroska-film", "mpeg-ts-ac3", "mpeg-ts-720p-25s",
+                 "black-opening", "still-1fps"):
     name = f"window-strip-{encoding}"
     strip, strip_ftn = samples(f"{name}.quorin"), samples(f"{name}.ffmpegthumbnailer")
     row(f"thumbnail strip in the window, clip ({encoding}) playing: Thumbnail chosen → ten pictures", strip,
@@ -80,6 +81,13 @@ for encoding in ("veryfast", "ultrafast", "x265", "mpeg-ts", "avi", "matroska-fi
         "MB", 0, "the same window playing, before the strip", playing, ratio=False)
     row(f"memory of the window playing the clip ({encoding}), the strip shown", samples(f"{name}.mem-after"),
         "MB", 0, "the same window playing, before the strip", playing, ratio=False)
+
+snap, snap_vlc, snap_mpv = samples("snapshot.quorin"), samples("snapshot.vlc"), samples("snapshot.mpv")
+row("snapshot, 1080p playing (keyframes 10 s apart): chosen → PNG in the folder", snap, "ms", 0, "vlc (Shift+S)",
+    snap_vlc, "≤ 1.0× vlc", ratio_met(snap, snap_vlc, 1.0), failed=failures("snapshot.quorin"),
+    peer_failed=failures("snapshot.vlc"))
+row("snapshot, 1080p playing: the same against mpv", snap, "ms", 0, "mpv (s)", snap_mpv, ratio=True,
+    peer_failed=failures("snapshot.mpv"))
 
 preview_failed = failures("preview.quorin")
 for key, what in (("preview-first", "first rest, its media still opening"), ("preview", "points not seen before"),

@@ -98,6 +98,48 @@ foreach(_name seconds seconds-sound)
     VERBATIM)
   list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/${_name}.mp4 ${QUORIN_FIXTURE_DIR}/${_name}.mkv)
 endforeach()
+# Films as people keep them, beside those: an MPEG-TS recording of 100 s with AC3 sound and 10 s
+# between keyframes (the ten colours at ten times their length, a keyframe at each colour's start),
+# the same with MP2 sound as a recorder names it (.mpg), a film black for its first 7 s (then blue,
+# yellow, cyan, 2 s between keyframes), and a still picture at one picture a second.
+set(_graph100 "")
+set(_k 0)
+foreach(_colour IN LISTS QUORIN_TENTH_COLOURS)
+  set(_seconds 10)
+  if(_k EQUAL 0)
+    set(_seconds 5)
+  elseif(_k EQUAL 9)
+    set(_seconds 15)
+  endif()
+  string(APPEND _graph100 "color=c=${_colour}:s=320x180:r=25:d=${_seconds}[c${_k}];")
+  math(EXPR _k "${_k} + 1")
+endforeach()
+string(APPEND _graph100 "${_segments}concat=n=10:v=1:a=0[v]")
+set(_recording_keys -c:v libx264 -preset ultrafast -x264-params bframes=3:b-adapt=0 -pix_fmt yuv420p -g 1000
+                    -keyint_min 1000 -sc_threshold 0 -force_key_frames 0,5,15,25,35,45,55,65,75,85)
+set(_tone100 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=100)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/recording-ac3.ts
+  COMMAND ${_ff} -filter_complex "${_graph100}" ${_tone100} -map [v] -map 0:a ${_recording_keys} -c:a ac3 -b:a 96k
+                 -f mpegts ${QUORIN_FIXTURE_DIR}/recording-ac3.ts
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/recording-mp2.mpg
+  COMMAND ${_ff} -filter_complex "${_graph100}" ${_tone100} -map [v] -map 0:a ${_recording_keys} -c:a mp2 -b:a 96k
+                 -f mpegts ${QUORIN_FIXTURE_DIR}/recording-mp2.mpg
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/black-opening.mp4
+  COMMAND ${_ff} -filter_complex "color=c=black:s=320x180:r=25:d=7[a];color=c=blue:s=320x180:r=25:d=4[b];color=c=yellow:s=320x180:r=25:d=4[c];color=c=cyan:s=320x180:r=25:d=5[d];[a][b][c][d]concat=n=4:v=1:a=0[v]"
+                 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=20 -map [v] -map 0:a
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0 -c:a aac -b:a 48k
+                 -movflags +faststart ${QUORIN_FIXTURE_DIR}/black-opening.mp4
+  VERBATIM)
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/still-picture.mp4
+  COMMAND ${_ff} -f lavfi -i color=c=navy:s=320x180:r=1:d=30 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=30
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 48k -shortest -movflags +faststart
+                 ${QUORIN_FIXTURE_DIR}/still-picture.mp4
+  VERBATIM)
+list(APPEND QUORIN_TENTH_CONTAINERS ${QUORIN_FIXTURE_DIR}/recording-ac3.ts ${QUORIN_FIXTURE_DIR}/recording-mp2.mpg
+  ${QUORIN_FIXTURE_DIR}/black-opening.mp4 ${QUORIN_FIXTURE_DIR}/still-picture.mp4)
+
 # Fifty seconds in 5,000 chapters of 10 ms, the first with a name of 300 characters: what a hostile
 # or broken file may bring.
 set(_many_chapters ";FFMETADATA1\n")

@@ -924,6 +924,10 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
         <source>Media information…</source>
         <translation>Medieninformationen …</translation>
     </message>
+    <message>
+        <source>the engine&apos;s output gave no picture</source>
+        <translation>die Videoausgabe lieferte kein Bild</translation>
+    </message>
 </context>
 <context>
     <name>TSwitch</name>
@@ -945,6 +949,26 @@ Dieses Fenster spielt ab, was Sie darin öffnen, steht aber für sich: Jeder wei
     <message>
         <source>the source opened %1</source>
         <translation>die Quelle öffnete %1</translation>
+    </message>
+    <message>
+        <source>not pictured: the server sends this file only from its beginning</source>
+        <translation>nicht abgebildet: der Server sendet diese Datei nur von ihrem Anfang an</translation>
+    </message>
+    <message>
+        <source>not pictured: the film&apos;s length is unknown</source>
+        <translation>nicht abgebildet: die Länge des Films ist unbekannt</translation>
+    </message>
+    <message>
+        <source>not pictured: the source cannot be sought</source>
+        <translation>nicht abgebildet: in der Quelle kann nicht gesprungen werden</translation>
+    </message>
+    <message>
+        <source>not pictured: the film ended before a picture of this point came</source>
+        <translation>nicht abgebildet: der Film endete, bevor ein Bild dieser Stelle kam</translation>
+    </message>
+    <message>
+        <source>not pictured: no picture of this point came</source>
+        <translation>nicht abgebildet: kein Bild dieser Stelle kam</translation>
     </message>
 </context>
 <context>

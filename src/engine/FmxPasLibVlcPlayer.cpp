@@ -6,7 +6,9 @@
 #include "engine/PlayerHandOn.h"
 #include "engine/PlayerMediaSwitch.h"
 #include "engine/PlayerQueries.h"
+#include "engine/PlayerCommandLane.h"
 #include "engine/PlayerVideoOutput.h"
+#include "engine/ShownPictureClock.h"
 #include "engine/WebPageFallback.h"
 #include "engine/guard/EngineDescriptorWatch.h"
 #include "engine/guard/PlayerSourceGuard.h"
@@ -45,6 +47,7 @@ TFmxPasLibVlcPlayer::TFmxPasLibVlcPlayer(QWidget *parent)
         quorin::forceQueueStep(this, [this, media] { serverSendsWhole(media); });
     });
     m_sourceGuard = std::make_unique<quorin::PlayerSourceGuard>();
+    m_shownClock = std::make_unique<quorin::ShownPictureClock>();
     connect(m_sourceGuard.get(), &quorin::PlayerSourceGuard::forbiddenOpened, this,
         [this](const QString &what) { stopForSafety(tr("it opened %1").arg(what)); });
     m_laneWatch = new QTimer(this);
@@ -64,6 +67,9 @@ TFmxPasLibVlcPlayer::~TFmxPasLibVlcPlayer()
     // yt-dlp ends with the control.
     m_handOn.reset();
     EventsDisable();
+    // The snapshots asked for are taken before the player goes.
+    m_snapshotLane.reset();
+    m_shownClock->detach();
     if (!m_player)
         return;
     // The native window must outlive the engine's stop: it tears down the video output drawing in it.
@@ -106,6 +112,7 @@ bool TFmxPasLibVlcPlayer::ensurePlayer()
     if (!m_player)
         return false;
     m_sourceGuard->attach(m_player.get());
+    m_shownClock->attach(m_player.get());
     Q_EMIT enginePlayerCreated();
     return true;
 }
@@ -367,6 +374,7 @@ void TFmxPasLibVlcPlayer::SetVideoPosInMs(qint64 newPos)
     if (!m_player || CannotSeek())
         return;
     m_mediaSwitch->afterSwitch([player = m_player.get(), newPos] { libvlc_media_player_set_time(player, newPos); });
+    m_shownClock->sought(newPos);
     Q_EMIT seekRequested(newPos);
 }
 
@@ -382,7 +390,9 @@ void TFmxPasLibVlcPlayer::SetVideoPosInPercent(float newPos)
     const auto position = static_cast<float>(static_cast<double>(newPos) / 100.0);
     m_mediaSwitch->afterSwitch(
         [player = m_player.get(), position] { libvlc_media_player_set_position(player, position); });
-    Q_EMIT seekRequested(std::llround(double(position) * double(GetVideoLenInMs())));
+    const qint64 target = std::llround(double(position) * double(GetVideoLenInMs()));
+    m_shownClock->sought(target);
+    Q_EMIT seekRequested(target);
 }
 
 qint64 TFmxPasLibVlcPlayer::GetVideoLenInMs() const
@@ -413,6 +423,7 @@ void TFmxPasLibVlcPlayer::SetPlayRate(int rate)
         return;
     const float factor = static_cast<float>(rate) / 100.0f;
     m_mediaSwitch->afterSwitch([player = m_player.get(), factor] { libvlc_media_player_set_rate(player, factor); });
+    m_shownClock->rateSet(double(factor));
 }
 
 int TFmxPasLibVlcPlayer::GetAudioVolume() const

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace quorin {
@@ -17,7 +18,9 @@ class PlayerEventHop;
 class PlayerHandOn;
 class PlayerMediaSwitch;
 class PlayerSourceGuard;
+class PlayerCommandLane;
 class PlayerVideoOutput;
+class ShownPictureClock;
 enum class VideoOutput;
 struct EngineReport;
 } // namespace quorin
@@ -180,6 +183,14 @@ public:
 
     // Whether the playing media shows a picture: false for sound alone (and with nothing open).
     bool HasVideo() const;
+    // Saves the picture the engine's output shows, the subtitles over it included, as a PNG at
+    // `path`, on a thread of the control's own: snapshots asked in a row are taken in turn, and the
+    // caller never waits; false (and nothing is taken) without a player. `then` runs on that
+    // thread with whether the file was written and the time of its picture, as closely as the
+    // engine lets it be known; what it returns reaches `done` on the main thread, unless the
+    // control is gone by then (it waits for every snapshot still to take when it goes).
+    bool TakeSnapshot(const QString &path, std::function<QString(bool written, qint64 pictureMs)> then,
+        std::function<void(const QString &answer)> done);
     // The media's title, artist and album as the engine read them; empty where it found none.
     QString MediaMeta(libvlc_meta_t meta) const;
 
@@ -265,6 +276,9 @@ private:
     std::unique_ptr<quorin::PlayerHandOn> m_handOn;
     std::unique_ptr<quorin::PlayerSourceGuard> m_sourceGuard;
     QTimer *m_laneWatch = nullptr;
+    std::unique_ptr<quorin::ShownPictureClock> m_shownClock;
+    // Made for the first snapshot.
+    std::unique_ptr<quorin::PlayerCommandLane> m_snapshotLane;
 
     QString m_playingMrl;
     QStringList m_playingOptions;

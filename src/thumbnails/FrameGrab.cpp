@@ -6,12 +6,12 @@
 #include "platform/sources/LocalPath.h"
 #include "platform/system/MainThreadQueue.h"
 #include "thumbnails/DecodedPictures.h"
+#include "thumbnails/SourceContainer.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace quorin {
 
@@ -29,18 +29,12 @@ constexpr int heldWait = 3000;
 // How long an opening that has shown a picture just like the media's first waits for another.
 constexpr int likeTheBeginningGrace = 2000;
 
-// Whether the engine, asked to start at a moment, shows the picture that ends at or after it (its
-// MP4 reader does) rather than the one that starts at or after it (Matroska, AVI and the rest).
-// An MP4 file says "ftyp" in its first box.
-bool landsOnPictureEnd(const QString &source)
+QStringList optionTexts(const QList<QByteArray> &options)
 {
-    const QString path = localFileOf(source);
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(8).mid(4) == "ftyp";
+    QStringList texts;
+    for (const QByteArray &option : options)
+        texts << QString::fromUtf8(option);
+    return texts;
 }
 
 class Grab final
@@ -53,7 +47,7 @@ public:
         , m_source(source)
         , m_options(options)
         , m_frameMs(frameMs > 0 ? frameMs : usualFrameMs)
-        , m_onPictureEnd(landsOnPictureEnd(source))
+        , m_onPictureEnd(containerOf(source, optionTexts(options)) == SourceContainer::Mp4)
     {
     }
 

@@ -4,7 +4,7 @@
 #include "engine/guard/PlayerDoor.h"
 #include "platform/system/MainThreadQueue.h"
 #include "thumbnails/EarlierStarts.h"
-#include "thumbnails/MatroskaSource.h"
+#include "thumbnails/SourceContainer.h"
 #include "thumbnails/ThumbnailEngine.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
@@ -100,7 +100,7 @@ private:
             m_options << option.toUtf8();
         if (!ThumbnailEngine::engineCanTry(source) || !m_folder.isPinned())
             return false;
-        m_matroska = isMatroskaSource(source);
+        m_matroska = containerOf(source, options) == SourceContainer::Matroska;
         // The first opening finds out whether the source has pictures to show at all, and what its
         // first picture is.
         m_beginning = playFrom(task, events, 0) ? snapshot(task, events) : QImage();

@@ -19,6 +19,9 @@ struct ThumbnailItem {
     // Why this pass and the ones after it have no picture: the source led the engine where it may
     // not go. Said once a run.
     QString pictureError;
+    // Why this pass of a video has no picture, where the engine could not show the one of its
+    // point ("not pictured: …"): no picture rather than another point's.
+    QString notPictured;
 };
 
 } // namespace quorin

@@ -22,6 +22,8 @@ QListWidgetItem *addThumbnailItem(QListWidget *list, const ThumbnailItem &item, 
     if (item.hasVideo && !item.picture.isNull())
         entry->setIcon(QIcon(QPixmap::fromImage(item.picture)));
     entry->setText(QString::number(item.percent));
+    if (item.picture.isNull() && !item.notPictured.isEmpty())
+        entry->setToolTip(item.notPictured);
     entry->setData(Qt::UserRole, qint64(item.percent));
     timeline::mark("item in the strip", item.percent / 10);
     return entry;

@@ -12,7 +12,7 @@
 #include "thumbnails/RunTimeline.h"
 #include "thumbnails/DecodedPictures.h"
 #include "thumbnails/EarlierStarts.h"
-#include "thumbnails/MatroskaSource.h"
+#include "thumbnails/SourceContainer.h"
 #include "thumbnails/SnapshotPicture.h"
 #include "thumbnails/ThumbnailPlayerEvents.h"
 #include "thumbnails/WatchedWait.h"
@@ -21,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <cmath>
 
 #include <stdexcept>
 #include <thread>
@@ -92,9 +94,7 @@ ThumbnailRun::ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObje
     , m_receiver(receiver)
     , m_onItem(std::make_shared<const ThumbnailEngine::ItemCallback>(std::move(onItem)))
     , m_latestRun(std::move(latestRun))
-    , m_matroskaAddress(localFileOf(source).isEmpty() && isMatroskaSource(source))
-    , m_mpegTs(QStringList {QStringLiteral("ts"), QStringLiteral("m2ts"), QStringLiteral("mts"), QStringLiteral("m2t")}
-                   .contains(QFileInfo(QUrl(source).path()).suffix().toLower()))
+    , m_mediaOptionTexts(mediaOptions)
 {
     for (const QString &option : mediaOptions)
         m_mediaOptions << option.toUtf8();
@@ -164,11 +164,19 @@ void ThumbnailRun::operator()(BackgroundTask &task)
     static_assert(ThumbnailEngine::playerCount == 2);
     Lane first(m_engine->player(0), m_engine->pictures(0), task);
     Lane second(m_engine->player(1), m_engine->pictures(1), task);
+    for (const Lane *lane : {&first, &second}) {
+        if (lane->player)
+            libvlc_media_player_set_rate(lane->player, playOnRate);
+    }
 
     // The engine is given only what it can try safely: an existing file or an address with a scheme.
     // A bare name of a missing file makes it probe every access module, and one of them never gives
     // up and crashes when stopped.
     if (first.player && first.pictures && ThumbnailEngine::engineCanTry(m_source)) {
+        // Told by its first bytes, before any lane watches what the process opens.
+        const SourceContainer container = containerOf(m_source, m_mediaOptionTexts, &m_rangesRefused);
+        m_matroskaAddress = localFileOf(m_source).isEmpty() && container == SourceContainer::Matroska;
+        m_mpegTs = container == SourceContainer::MpegTs;
         timeline::mark("open", 0);
         QElapsedTimer clock;
         clock.start();
@@ -183,8 +191,19 @@ void ThumbnailRun::operator()(BackgroundTask &task)
         }
     }
     m_lengthMs = m_hasVideo ? libvlc_media_player_get_length(first.player) : 0;
+    // Pictures like the beginning's go by for 80 ms of the film (two at 25 a second, and never
+    // fewer), for films that say how many they have: the reader's stale first picture is gone by
+    // then, and a black point shortly before its film begins is not given a picture after it.
+    if (m_hasVideo) {
+        const double frameMs = mediaVideoShape(first.media->MD()).frameMs();
+        if (frameMs > 0)
+            m_likeTheBeginningPictures = qBound(2, int(std::ceil(80.0 / frameMs)), likeTheBeginningPictures);
+    }
     m_withSound = m_hasVideo && libvlc_media_player_get_chapter_count(first.player) > 0;
     m_seekable = m_lengthMs > 0 && libvlc_media_player_is_seekable(first.player) != 0;
+    // MPEG-TS over http says no length (its end is not read), yet seeks by bytes.
+    m_byPosition = m_hasVideo && m_mpegTs && m_lengthMs <= 0 && !m_rangesRefused
+        && libvlc_media_player_is_seekable(first.player) != 0;
     if (m_hasVideo)
         m_beginning = first.pictures->picture();
 
@@ -208,13 +227,44 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
         // position, and the sought picture however the format seeks. Without a length or
         // seeking those passes stay without picture.
         bool pictured = m_hasVideo && pass == 0 && !m_forbidden;
+        QString notPictured;
+        if (m_byPosition && pass > 0 && !m_forbidden) {
+            // As EarlierStarts walks back in time, in shares of the bytes: a hundredth, then two,
+            // four, and no further than the pass before.
+            float position = passPosition(pass);
+            for (float back = 0.01f;; back *= 2) {
+                timeline::mark("open", pass);
+                openAt(task, lane, 0, position);
+                pictured = lane.media && waitForPicture(task, lane);
+                if (pictured || !lane.media || !lane.events.ended || task.isCancelRequested()
+                    || position <= passPosition(pass - 1))
+                    break;
+                position = qMax(passPosition(pass - 1), position - back);
+            }
+            if (!pictured)
+                notPictured = QCoreApplication::translate("ThumbnailRun", "not pictured: no picture of this point came");
+        } else if (m_hasVideo && pass > 0 && !m_seekable) {
+            notPictured = m_rangesRefused ? QCoreApplication::translate("ThumbnailRun",
+                                                "not pictured: the server sends this file only from its beginning")
+                : m_lengthMs <= 0 ? QCoreApplication::translate("ThumbnailRun", "not pictured: the film's length is unknown")
+                                  : QCoreApplication::translate("ThumbnailRun", "not pictured: the source cannot be sought");
+        }
         if (m_seekable && pass > 0 && !m_forbidden) {
-            EarlierStarts starts(qint64(double(passPosition(pass)) * double(m_lengthMs)));
+            const qint64 pointMs = qint64(double(passPosition(pass)) * double(m_lengthMs));
+            // Ending before a picture, a point lies past the film's last keyframe, which is no
+            // further from the end than a keyframe interval: no walk back goes before that.
+            EarlierStarts starts(pointMs, m_lengthMs - EarlierStarts::longestKeyframeInterval);
             do {
                 timeline::mark("open", pass);
                 openAt(task, lane, double(starts.startMs()) / 1000.0);
                 pictured = lane.media && waitForPicture(task, lane);
             } while (!pictured && lane.media && lane.events.ended && !task.isCancelRequested() && starts.next());
+            if (!pictured && lane.media && lane.events.ended) {
+                notPictured = QCoreApplication::translate(
+                    "ThumbnailRun", "not pictured: the film ended before a picture of this point came");
+            } else if (!pictured) {
+                notPictured = QCoreApplication::translate("ThumbnailRun", "not pictured: no picture of this point came");
+            }
         }
         const QImage picture = !pictured ? QImage() : lane.likeTheBeginning ? m_beginning : lane.pictures->picture();
         lane.pictures->ignore();
@@ -237,8 +287,10 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
             item.pictureError = QCoreApplication::translate("ThumbnailRun", "not pictured: %1").arg(lane.forbidden);
             lane.forbiddenSaid = true;
         }
-        if (!m_forbidden)
+        if (!m_forbidden) {
             item.picture = thumbnailOf(picture);
+            item.notPictured = notPictured;
+        }
         if (task.isCancelRequested())
             return;
         deliver(task, item);
@@ -247,7 +299,7 @@ void ThumbnailRun::runPasses(BackgroundTask &task, Lane &lane, int firstPass, in
     }
 }
 
-void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
+void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds, float position)
 {
     lane.media = std::make_unique<const TPasLibVlcMedia>(&m_engine->Vlc(), m_source);
     if (!lane.media->MD()) {
@@ -265,9 +317,9 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     // Opened held at its first picture: a playing output skips pictures whose time has passed,
     // the sought one among them on a busy machine, and a held one shows it and nothing more. A held
     // input shows a picture only once it has sought one: the beginning is sought at 1 ms. MPEG-TS,
-    // sought, lands on its second keyframe: its beginning plays, and so does every position of a
-    // source whose held inputs showed nothing (MPEG-TS again).
-    lane.held = !m_holdingShowsNothing && (startSeconds > 0 || !m_mpegTs);
+    // sought, lands on its second keyframe, and held it shows nothing: it plays, and so does every
+    // position of a source whose held inputs showed nothing.
+    lane.held = !m_holdingShowsNothing && !m_mpegTs && !m_rangesRefused;
     if (lane.held) {
         libvlc_media_add_option(lane.media->MD(), ":start-paused");
         startSeconds = qMax(startSeconds, 0.001);
@@ -294,6 +346,9 @@ void ThumbnailRun::openAt(BackgroundTask &task, Lane &lane, double startSeconds)
     lane.pictures->expect([run = task.shared_from_this()] { run->notify(); }, m_beginning);
     lane.stop.arm();
     libvlc_media_player_play(lane.player);
+    // Asked before the reader has let out a picture; one of the beginning shown first is passed over.
+    if (position >= 0)
+        libvlc_media_player_set_position(lane.player, position);
 }
 
 bool ThumbnailRun::waitForVideo(BackgroundTask &task, Lane &lane)
@@ -353,7 +408,7 @@ bool ThumbnailRun::waitForPicture(BackgroundTask &task, Lane &lane)
     // second of pictures looks just like the beginning.
     const int passedBefore = pictures.passedOver();
     watchedWait(task, lane,
-        [&] { return shownOrEnded() || pictures.passedOver() >= passedBefore + likeTheBeginningPictures; },
+        [&] { return shownOrEnded() || pictures.passedOver() >= passedBefore + m_likeTheBeginningPictures; },
         pictureBudget);
     lane.likeTheBeginning = !pictures.hasPicture() && pictures.passedOver() > 0 && !m_forbidden
         && !task.isCancelRequested();

@@ -36,6 +36,10 @@ public:
     // How many pictures just like the beginning's a playing pass lets go by before it takes the
     // point to look like that.
     static constexpr int likeTheBeginningPictures = 25;
+    // A pass that plays on (to the keyframe after its point, past pictures like the beginning's)
+    // plays this many times faster than the film: nothing of it is seen or heard, and waiting at
+    // the film's own speed for a keyframe 10 s on took 10 s a pass.
+    static constexpr float playOnRate = 32.0f;
     static constexpr int passCount = 10;
 
     ThumbnailRun(ThumbnailEngine &engine, const QString &source, QObject *receiver,
@@ -54,7 +58,9 @@ private:
     struct Lane;
 
     void runPasses(BackgroundTask &task, Lane &lane, int firstPass, int step);
-    void openAt(BackgroundTask &task, Lane &lane, double startSeconds);
+    // Opens the media at `startSeconds`, or, with a `position` (a share of the media), at that
+    // share of its bytes, for media whose length the engine does not know.
+    void openAt(BackgroundTask &task, Lane &lane, double startSeconds, float position = -1);
     bool waitForVideo(BackgroundTask &task, Lane &lane);
     bool waitForPicture(BackgroundTask &task, Lane &lane);
     // Waits while looking at what the engine has opened: a source that makes it hold a device, a
@@ -69,19 +75,27 @@ private:
     QObject *m_receiver;
     std::shared_ptr<const ThumbnailEngine::ItemCallback> m_onItem;
     ThumbnailEngine::LatestRun m_latestRun;
-    // A Matroska file reached over the network.
-    const bool m_matroskaAddress;
-    // An MPEG-TS file, by its name (looking into it here would open a file on the window's thread).
-    const bool m_mpegTs;
+    QStringList m_mediaOptionTexts;
+    // Told by the source's first bytes as the run starts, before its passes: a Matroska file
+    // reached over the network, an MPEG-TS file.
+    bool m_matroskaAddress = false;
+    bool m_mpegTs = false;
+    // The source's server sends the whole file where a part was asked for: its beginning is played
+    // from the start (sought, readers showed a picture of another point), and other points are
+    // sought only as far as the engine can (in what it has read).
+    bool m_rangesRefused = false;
     // What the first pass found out, for every pass.
     qint64 m_lengthMs = 0;
     bool m_hasVideo = false;
     // The passes decode the sound too (into the silent output): see openAt.
     bool m_withSound = false;
     bool m_seekable = false;
+    // An MPEG-TS address: the engine knows no length for it, but seeks in its bytes.
+    bool m_byPosition = false;
     // The first pass's picture, the media's beginning; written before the other passes start.
     QImage m_beginning;
     int m_heldWaitMs = maxHeldWait;
+    int m_likeTheBeginningPictures = likeTheBeginningPictures;
     // A held input of this source showed nothing: the passes after it play (MPEG-TS).
     std::atomic<bool> m_holdingShowsNothing {false};
     // The size the video is shown at; empty if the stream does not say.

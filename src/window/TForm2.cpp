@@ -12,7 +12,6 @@
 #include "window/chapters/ChapterList.h"
 #include "window/folder/FolderNavigation.h"
 #include "window/controls/FullScreenBar.h"
-#include "window/snapshot/SnapshotRequest.h"
 #include "window/behaviour/FullScreenState.h"
 #include "window/handoff/HandoffReport.h"
 #include "window/handoff/HandoffTicks.h"
@@ -65,7 +64,6 @@ TForm2::TForm2(const QStringList &arguments, QWidget *parent)
     , m_wheel(std::make_unique<WheelNotches>())
     , m_seekPreview(std::make_unique<SeekPreview>())
     , m_stripSource(std::make_unique<StripSource>())
-    , m_snapshot(std::make_unique<SnapshotRequest>())
 {
     setObjectName(QStringLiteral("Form2"));
     buildComponents();

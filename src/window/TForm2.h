@@ -39,7 +39,6 @@ class ChapterTicks;
 class VideoNotice;
 class LastPicture;
 class ChapterList;
-struct SnapshotRequest;
 class FolderNavigation;
 class FullScreenBar;
 class OpenAddressDialog;
@@ -335,7 +334,9 @@ public:
 
     // Snapshot.cpp: the snapshot of the frame on screen.
     void SnapshotClick();
-    void snapshotDecoded(const quorin::GrabbedFrame &frame);
+    void snapshotDecoded(const quorin::GrabbedFrame &frame, const QString &source);
+    // The folder snapshots are saved in (made when missing), or empty with `error` saying why.
+    QString snapshotPicturesFolder(QString &error) const;
     // A decoded picture as the screen shows it (its pixels' shape applied), as PNG.
     QByteArray shownPicture(const QImage &decoded) const;
 
@@ -404,7 +405,6 @@ private:
     std::unique_ptr<StripSource> m_stripSource; // what the strip's pictures show
     std::unique_ptr<FolderNavigation> m_folder; // next and previous in the playing file's folder
     std::unique_ptr<ChapterList> m_chapters; // the chapters' menu, ticks and names
-    std::unique_ptr<SnapshotRequest> m_snapshot; // the snapshot whose picture is being decoded
     std::unique_ptr<MediaControls> m_mediaControls; // the desktop's media controls (MPRIS)
     std::unique_ptr<VideoChoices> m_video; // the Video menu's choices
     std::unique_ptr<CreationChoices> m_creation; // the encoding and decoding choices, the place to go back to

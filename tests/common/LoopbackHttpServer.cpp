@@ -39,17 +39,11 @@ void LoopbackHttpServer::stop()
     m_server = nullptr;
 }
 
-void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
+void LoopbackHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType, bool ranges)
 {
     const std::lock_guard lock(m_mutex);
     m_bodies.insert(path, {body, contentType});
-}
-
-void LoopbackHttpServer::serveWithRanges(const QString &path, const QByteArray &body, const QByteArray &contentType)
-{
-    const std::lock_guard lock(m_mutex);
-    m_bodies.insert(path, {body, contentType});
-    m_ranged.insert(path);
+    m_ranged.insert(path, ranges);
 }
 
 void LoopbackHttpServer::redirect(const QString &path, const QByteArray &location)
@@ -113,18 +107,21 @@ void LoopbackHttpServer::onNewConnection()
                     found = m_bodies.value(path);
                 location = m_redirects.value(path);
                 login = m_logins.value(path);
-                ranged = m_ranged.contains(path);
+                ranged = m_ranged.value(path);
             }
-            // "Range: bytes=N-", the form engines ask for; any other form gets the whole body.
-            qint64 from = -1;
-            for (const QByteArray &line : request.left(request.indexOf("\r\n\r\n")).split('\n')) {
-                const QByteArray header = line.trimmed();
-                if (ranged && header.toLower().startsWith("range: bytes=") && header.endsWith('-')) {
-                    bool number = false;
-                    from = header.mid(13, header.size() - 14).toLongLong(&number);
-                    if (!number)
-                        from = -1;
-                }
+            // "Range: bytes=FIRST-" or "bytes=FIRST-LAST", as the engine asks.
+            qint64 first = -1;
+            qint64 last = -1;
+            const qsizetype rangeAt = request.toLower().indexOf("\r\nrange: bytes=");
+            if (ranged && known && rangeAt >= 0) {
+                const qsizetype from = rangeAt + 15;
+                const QList<QByteArray> ends = request.mid(from, request.indexOf("\r\n", from) - from).trimmed().split('-');
+                bool ok = false;
+                first = ends.value(0).toLongLong(&ok);
+                if (!ok || first < 0)
+                    first = -1;
+                last = ends.value(1).isEmpty() ? found.first.size() - 1 : ends.value(1).toLongLong();
+                last = qMin<qint64>(last, found.first.size() - 1);
             }
             const auto loggedIn = [&request, &login] {
                 for (const QByteArray &line : request.split('\n')) {
@@ -140,12 +137,14 @@ void LoopbackHttpServer::onNewConnection()
             } else if (known && !login.first.isEmpty() && !loggedIn()) {
                 reply = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"test\"\r\nContent-Length: 0\r\n"
                         "Connection: close\r\n\r\n";
-            } else if (known && from >= 0 && from < found.first.size()) {
-                const qint64 size = found.first.size();
+            } else if (known && first >= found.first.size()) {
+                reply = "HTTP/1.0 416 Range Not Satisfiable\r\nContent-Range: bytes */"
+                    + QByteArray::number(found.first.size()) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else if (known && first >= 0) {
                 reply = "HTTP/1.0 206 Partial Content\r\nContent-Type: " + found.second + "\r\nAccept-Ranges: bytes"
-                    + "\r\nContent-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
-                    + QByteArray::number(size) + "\r\nContent-Length: " + QByteArray::number(size - from)
-                    + "\r\nConnection: close\r\n\r\n" + found.first.mid(from);
+                    + "\r\nContent-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                    + QByteArray::number(found.first.size()) + "\r\nContent-Length: " + QByteArray::number(last - first + 1)
+                    + "\r\nConnection: close\r\n\r\n" + found.first.mid(first, last - first + 1);
             } else if (known) {
                 const QByteArray cookie = login.second.isEmpty() ? QByteArray() : "Set-Cookie: " + login.second + "\r\n";
                 reply = "HTTP/1.0 200 OK\r\n" + cookie + "Content-Type: " + found.second + (ranged ? "\r\nAccept-Ranges: bytes" : "")

@@ -26,9 +26,13 @@ public:
     LoopbackHttpServer();
     ~LoopbackHttpServer() override;
 
-    void serve(const QString &path, const QByteArray &body, const QByteArray &contentType);
-    // As serve(), and a "Range: bytes=N-" request is answered from byte N (206), as most servers do.
-    void serveWithRanges(const QString &path, const QByteArray &body, const QByteArray &contentType);
+    // With `ranges`, a request for a range of bytes gets that range (206), as most servers answer;
+    // without, the whole body, as a simple server does.
+    void serve(const QString &path, const QByteArray &body, const QByteArray &contentType, bool ranges = false);
+    void serveWithRanges(const QString &path, const QByteArray &body, const QByteArray &contentType)
+    {
+        serve(path, body, contentType, true);
+    }
     // Answers `path` with a 302 to `location`, wherever that points.
     void redirect(const QString &path, const QByteArray &location);
     // Answers `path` only to a request that logs in with Basic `credentials` ("user:password"), with
@@ -55,7 +59,7 @@ private:
     QHash<QString, QPair<QByteArray, QByteArray>> m_bodies;
     QHash<QString, QByteArray> m_redirects;
     QHash<QString, QPair<QByteArray, QByteArray>> m_logins; // the Authorization expected, the cookie
-    QSet<QString> m_ranged;
+    QHash<QString, bool> m_ranged;
     int m_requests = 0;
     QHash<QString, int> m_requestsByPath;
     QHash<QString, QByteArray> m_lastRequests;

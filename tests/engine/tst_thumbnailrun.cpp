@@ -69,7 +69,8 @@ void verifyPercentsInOrder(const std::vector<ThumbnailItem> &items)
 // Each picture is the square thumbnail of its own tenth: the colour of that tenth across the full
 // width, dark bands above and below (the frame is 16:9).
 // A container whose seek can land only after its position (`mayLandAfter`) may show the next
-// tenth's colour instead: the keyframe after the position, within one keyframe interval. The
+// tenth's colour instead, past the beginning: the keyframe after the position, within one keyframe
+// interval. The
 // engine's Matroska reader lands one keyframe early from a position past the last keyframe
 // (`lastKeyframeEarly`: the last pass, at 9 s, after the keyframe at 8.5 s); over http it has landed
 // one keyframe early elsewhere too (`mayLandEarly`).
@@ -90,7 +91,8 @@ void verifyTenthPictures(const std::vector<ThumbnailItem> &items, bool mayLandAf
                 nearest = k;
         }
         int shown = pass;
-        if ((mayLandAfter && nearest == pass + 1) || ((mayLandEarly || (lastKeyframeEarly && pass == 9)) && nearest == pass - 1))
+        // The beginning is the beginning, whatever the container.
+        if ((mayLandAfter && pass > 0 && nearest == pass + 1) || ((mayLandEarly || (lastKeyframeEarly && pass == 9)) && nearest == pass - 1))
             shown = nearest;
         QVERIFY2(nearest == shown && colourDistance(centre, colours[shown]) < 40,
                  qPrintable(QStringLiteral("item %1 shows %2, not %3")
@@ -117,21 +119,35 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mayLandAfter");
         QTest::addColumn<bool>("lastKeyframeEarly");
         QTest::addColumn<bool>("mayLandEarly");
+        QTest::addColumn<QString>("servedAs");
         const auto fast = ThumbnailEngine::Seeking::Fast;
-        QTest::newRow("file") << "tenths.mp4" << false << fast << false << false << false;
-        QTest::newRow("address") << "tenths.mp4" << true << fast << false << false << false;
+        QTest::newRow("file") << "tenths.mp4" << false << fast << false << false << false << QString();
+        QTest::newRow("address") << "tenths.mp4" << true << fast << false << false << false << QString();
         QTest::newRow("file, exact frames") << "tenths.mp4" << false << ThumbnailEngine::Seeking::Precise << false
-                                            << false << false;
-        QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true << false;
-        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true << false;
-        QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true << false;
-        QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false << false;
-        QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false << false;
-        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << true << true << false;
+                                            << false << false << QString();
+        QTest::newRow("Matroska") << "tenths.mkv" << false << fast << false << true << false << QString();
+        QTest::newRow("Matroska address") << "tenths.mkv" << true << fast << false << true << false << QString();
+        QTest::newRow("WebM") << "tenths.webm" << false << fast << false << true << false << QString();
+        QTest::newRow("AVI") << "tenths.avi" << false << fast << false << false << false << QString();
+        QTest::newRow("MPEG-TS") << "tenths.ts" << false << fast << true << false << false << QString();
+        QTest::newRow("Ogg") << "tenths.ogv" << false << fast << true << true << false << QString();
         // Films as people keep them: chapters, sound (one track or two), subtitles and B-frames.
-        QTest::newRow("Matroska film") << "film.mkv" << false << fast << false << false << false;
+        QTest::newRow("Matroska film") << "film.mkv" << false << fast << false << false << false << QString();
+        // MPEG-TS known by its packets, not its name: recorders write .mpg, or no extension at all.
+        QTest::newRow("MPEG-TS named .mpg") << "tenths.ts" << false << fast << true << false << false
+                                           << "recording.mpg";
+        // Over http the engine knows no length for MPEG-TS (it does not read the end), from a server
+        // that answers ranges as most do: its passes go by the share of its bytes.
+        QTest::newRow("MPEG-TS address") << "tenths.ts" << true << fast << true << false << false << "recording";
+        // Recordings: 100 s, 10 s between keyframes, AC3 or MP2 sound (the latter named .mpg).
+        QTest::newRow("MPEG-TS recording, AC3") << "recording-ac3.ts" << false << fast << true << false << false
+                                               << QString();
+        QTest::newRow("MPEG-TS recording, MP2, named .mpg") << "recording-mp2.mpg" << false << fast << true << false
+                                                           << false << QString();
+        QTest::newRow("MPEG-TS without an extension, # in its name") << "tenths.ts" << false << fast << true << false
+                                                                    << false << "Episode #3";
         QTest::newRow("Matroska film, two sound tracks") << "film-two-sounds.mkv" << false << fast << false << false
-                                                         << false;
+                                                         << false << QString();
     }
 
     void videoGivesTenPicturesOfTheirOwnTenths()
@@ -142,13 +158,19 @@ private Q_SLOTS:
         QFETCH(bool, mayLandAfter);
         QFETCH(bool, lastKeyframeEarly);
         QFETCH(bool, mayLandEarly);
+        QFETCH(QString, servedAs);
         quorin::test::LoopbackHttpServer server;
+        QTemporaryDir folder;
         QString source = fixture(name);
+        const QString calledAs = servedAs.isEmpty() ? name : servedAs;
         if (overHttp) {
             QFile file(source);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            server.serve(QLatin1Char('/') + name, file.readAll(), "application/octet-stream");
-            source = server.url(QLatin1Char('/') + name);
+            server.serve(QLatin1Char('/') + calledAs, file.readAll(), "application/octet-stream", !servedAs.isEmpty());
+            source = server.url(QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(calledAs)));
+        } else if (!servedAs.isEmpty()) {
+            QVERIFY(QFile::copy(source, folder.filePath(servedAs)));
+            source = folder.filePath(servedAs);
         }
         ThumbnailEngine engine(seeking);
         QVERIFY(engine.player());
@@ -165,6 +187,86 @@ private Q_SLOTS:
             QVERIFY2(item.pictureError.isEmpty(), qPrintable(item.pictureError));
         }
         verifyTenthPictures(receiver.items, mayLandAfter, lastKeyframeEarly, mayLandEarly);
+    }
+
+    // A film black for its first seconds, and a still picture at one picture a second: every item is
+    // the picture of its own point, black ones included.
+    void picturesLikeTheBeginningAreTheirPointsToo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("colours");
+        QTest::newRow("black opening") << QStringLiteral("black-opening.mp4")
+                                       << QStringList {QStringLiteral("black"), QStringLiteral("black"),
+                                              QStringLiteral("black"), QStringLiteral("black"), QStringLiteral("blue"),
+                                              QStringLiteral("blue"), QStringLiteral("yellow"), QStringLiteral("yellow"),
+                                              QStringLiteral("cyan"), QStringLiteral("cyan")};
+        QStringList navy;
+        for (int k = 0; k < 10; ++k)
+            navy << QStringLiteral("navy");
+        QTest::newRow("still picture, one a second") << QStringLiteral("still-picture.mp4") << navy;
+    }
+
+    void picturesLikeTheBeginningAreTheirPointsToo()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, colours);
+        ThumbnailEngine engine;
+        Receiver receiver;
+        const auto task = engine.startRun(fixture(name), &receiver.context, receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        verifyPercentsInOrder(receiver.items);
+        for (int item = 0; item < 10; ++item) {
+            const QImage &picture = receiver.items[item].picture;
+            QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("no picture for %1").arg(10 * item)));
+            const QColor centre = picture.pixelColor(50, 50);
+            QVERIFY2(colourDistance(centre, QColor(colours[item])) < 40,
+                qPrintable(QStringLiteral("item %1 shows %2, not %3").arg(10 * item).arg(centre.name(), colours[item])));
+        }
+    }
+
+    // A server that sends a file only from its beginning (no ranges, as a simple one): the first
+    // item is the beginning, and every other one the picture of its own point or none, saying why.
+    void aServerWithoutRangesGivesItsOwnPictureOrNone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Ogg") << QStringLiteral("tenths.ogv");
+        QTest::newRow("AVI") << QStringLiteral("tenths.avi");
+        QTest::newRow("MPEG-TS") << QStringLiteral("tenths.ts");
+        QTest::newRow("Matroska film") << QStringLiteral("film.mkv");
+    }
+
+    void aServerWithoutRangesGivesItsOwnPictureOrNone()
+    {
+        QFETCH(QString, name);
+        quorin::test::LoopbackHttpServer server;
+        QFile file(fixture(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        server.serve(QStringLiteral("/film"), file.readAll(), "application/octet-stream");
+        ThumbnailEngine engine;
+        Receiver receiver;
+        const auto task = engine.startRun(server.url(QStringLiteral("/film")), &receiver.context, receiver.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(int(receiver.items.size()), 10, runTimeout);
+        QVERIFY(task->waitUntilFinished(runTimeout));
+        const QList<QColor> colours = tenthColours();
+        const bool tenths = name.startsWith(u"tenths");
+        for (const ThumbnailItem &item : receiver.items) {
+            QVERIFY(item.hasVideo);
+            if (item.percent == 0)
+                QVERIFY2(!item.picture.isNull(), "the beginning has a picture");
+            if (item.picture.isNull()) {
+                QVERIFY2(item.notPictured.startsWith(QStringLiteral("not pictured: ")),
+                    qPrintable(QStringLiteral("item %1 says %2").arg(item.percent).arg(item.notPictured)));
+                continue;
+            }
+            if (tenths) {
+                const QColor centre = item.picture.pixelColor(50, 50);
+                const int pass = item.percent / 10;
+                const bool own = colourDistance(centre, colours[pass]) < 40
+                    || (pass > 0 && pass < 9 && colourDistance(centre, colours[pass + 1]) < 40);
+                QVERIFY2(own, qPrintable(QStringLiteral("item %1 shows %2").arg(item.percent).arg(centre.name())));
+            }
+        }
     }
 
     // An address may redirect the engine anywhere: one that leads it to a device, a FIFO or a
@@ -252,12 +354,13 @@ private Q_SLOTS:
         ThumbnailEngine engine;
         Receiver receiver;
         std::shared_ptr<BackgroundTask> task;
-        // MPEG-TS: its passes take long enough that the run still goes on when its first item comes.
+        // Cancelled at once (the run still goes on when its first item comes), then busy while the
+        // run may still queue what it had.
         task = engine.startRun(fixture(QStringLiteral("tenths.ts")), &receiver.context,
                                [&](const ThumbnailItem &item) {
                                    receiver.items.push_back(item);
-                                   QThread::msleep(300);
                                    task->cancel();
+                                   QThread::msleep(300);
                                });
         QTRY_VERIFY_WITH_TIMEOUT(!receiver.items.empty(), runTimeout);
         QVERIFY(task->waitUntilFinished(runTimeout));

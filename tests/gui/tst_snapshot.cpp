@@ -55,6 +55,34 @@ int pictureNumber(const QImage &picture)
     return colour.red() / 32 + 8 * (colour.green() / 32) + 64 * (colour.blue() / 32);
 }
 
+// The video area as the screen shows it.
+QImage screenPicture(const QWidget *video)
+{
+    QScreen *screen = video->screen() ? video->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = video->mapToGlobal(QPoint(0, 0));
+    return screen->grabWindow(0, origin.x(), origin.y(), video->width(), video->height()).toImage();
+}
+
+// The number of the picture of a numbered film that the screen shows.
+int screenNumber(const QWidget *video)
+{
+    return pictureNumber(screenPicture(video));
+}
+
+// The share of a picture's pixels that are white: subtitle text, over navy.
+double whiteShare(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    qint64 white = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            white += qRed(line[x]) > 200 && qGreen(line[x]) > 200 && qBlue(line[x]) > 200;
+    }
+    const qint64 total = qint64(image.width()) * image.height();
+    return total ? double(white) / double(total) : 0;
+}
+
 // The time a snapshot's file name gives ("numbered 00-00-01.240.png"), in ms; -1 without one.
 qint64 nameTime(const QString &path)
 {
@@ -134,19 +162,21 @@ private Q_SLOTS:
         }
     }
 
-    // The name of a snapshot is the time of the picture it holds, to the picture (at 25 a second,
-    // picture n shows from n × 40 ms on), playing or paused, and however far the time the engine
-    // reports runs ahead of the picture on screen.
-    void theNameIsThePicturesTime_data()
+    // The snapshot holds the picture on screen at the press, and its name is that picture's time
+    // as closely as the engine lets it be known (the engine says nothing of its pictures' times):
+    // within one picture (at 25 a second, picture n shows from n × 40 ms on). Paused, the press
+    // leaves the picture where it is; sought while paused, the picture the seek shows is saved.
+    void theSnapshotIsThePictureOnScreen_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("paused");
         QTest::newRow("MP4, playing") << "numbered.mp4" << false;
         QTest::newRow("MP4, paused") << "numbered.mp4" << true;
+        QTest::newRow("Matroska, playing") << "numbered.mkv" << false;
         QTest::newRow("Matroska, paused") << "numbered.mkv" << true;
     }
 
-    void theNameIsThePicturesTime()
+    void theSnapshotIsThePictureOnScreen()
     {
         QFETCH(QString, name);
         QFETCH(bool, paused);
@@ -157,15 +187,77 @@ private Q_SLOTS:
         if (paused) {
             form->MenuItem7Click();
             QTRY_VERIFY(player->IsPause());
+            // The output may still show a picture that was due when the pause came: the screen is
+            // read once it has shown the same picture for a while.
+            QTRY_VERIFY([player] {
+                const int first = screenNumber(player);
+                QTest::qWait(300);
+                return first > 0 && screenNumber(player) == first;
+            }());
         }
-        for (int shot = 0; shot < 2; ++shot) {
+        for (int shot = 0; shot < 3; ++shot) {
+            if (paused && shot == 2) {
+                // Sought while paused: the picture of the seek shows, and is the one saved.
+                player->SetVideoPosInMs(2500);
+                QTRY_VERIFY_WITH_TIMEOUT(qAbs(screenNumber(player) - 2500 / 40) <= 1, quorin::test::engineWaitMs);
+            }
+            const int before = paused ? screenNumber(player) : -1;
             const QString saved = takeSnapshot(*form);
             QVERIFY2(!saved.isEmpty(), qPrintable(form->Notice1->text()));
             const qint64 ms = nameTime(saved);
             QVERIFY2(ms >= 0, qPrintable(saved));
             const int number = pictureNumber(QImage(saved));
-            QVERIFY2(number == int(ms / 40), qPrintable(QStringLiteral("%1 holds picture %2 (%3)").arg(saved).arg(number).arg(QImage(saved).pixelColor(160, 90).name())));
+            QVERIFY2(qAbs(number - int(ms / 40)) <= 1,
+                qPrintable(QStringLiteral("%1 holds picture %2").arg(saved).arg(number)));
+            if (paused) {
+                QCOMPARE(number, before);
+                QCOMPARE(screenNumber(player), before);
+            }
         }
+    }
+
+    // Presses in quick succession give a file each, none in place of another.
+    void everyPressGivesAFile()
+    {
+        auto form = openWindow({fixture(QStringLiteral("numbered.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay() && player->GetVideoPosInMs() > 500, quorin::test::engineWaitMs);
+        const QDir folder(m_home.filePath(QStringLiteral("Pictures/quorin")));
+        const QStringList before = folder.entryList({QStringLiteral("numbered *.png")}, QDir::Files);
+        form->Notice1->clear();
+        for (int press = 0; press < 5; ++press) {
+            form->SnapshotItem->trigger();
+            QTest::qWait(60);
+        }
+        const auto made = [&] {
+            QStringList files = folder.entryList({QStringLiteral("numbered *.png")}, QDir::Files);
+            for (const QString &earlier : before)
+                files.removeOne(earlier);
+            return files;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(made().size(), 5, quorin::test::engineWaitMs);
+        QTRY_VERIFY(form->Notice1->text().startsWith(QStringLiteral("Snapshot saved: ")));
+        for (const QString &file : made())
+            QVERIFY2(!QImage(folder.filePath(file)).isNull(), qPrintable(file));
+        // Nothing half-made is left beside them.
+        QCOMPARE(folder.entryList({QStringLiteral(".*.png")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The subtitle on screen is in the snapshot, as the person saw it.
+    void theSubtitleOnScreenIsInTheSnapshot()
+    {
+        auto form = openWindow({fixture(QStringLiteral("subtitled.mp4"))});
+        QVERIFY(form);
+        TFmxPasLibVlcPlayer *player = form->FmxPasLibVlcPlayer1;
+        QTRY_VERIFY_WITH_TIMEOUT(player->IsPlay(), quorin::test::engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(whiteShare(screenPicture(player)) > 0.001, quorin::test::engineWaitMs);
+        form->MenuItem7Click();
+        QTRY_VERIFY(player->IsPause());
+        const QString saved = takeSnapshot(*form);
+        QVERIFY2(!saved.isEmpty(), qPrintable(form->Notice1->text()));
+        const double white = whiteShare(QImage(saved));
+        QVERIFY2(white > 0.001, qPrintable(QString::number(white)));
     }
 
     // A film that has ended still shows its last picture: a snapshot holds that one, named after

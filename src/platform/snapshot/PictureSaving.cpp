@@ -58,6 +58,49 @@ QString snapshotBaseName(const QString &source, qint64 positionMs)
     return name + u' ' + timeText(positionMs);
 }
 
+namespace {
+
+QString nameFor(const QString &baseName, int attempt)
+{
+    return baseName + (attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt)) + QStringLiteral(".png");
+}
+
+} // namespace
+
+QString placeWithoutOverwriting(const QString &written, const QString &folder, const QString &baseName, QString &error)
+{
+    const QByteArray from = QFile::encodeName(written);
+    const auto removeWritten = qScopeGuard([&from] { ::unlink(from.constData()); });
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        error = errno == ELOOP || errno == ENOTDIR ? QCoreApplication::translate("PictureSaving", "%1 is a link, not a folder").arg(folder)
+                                                   : QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    const auto closeDir = qScopeGuard([dir] { ::close(dir); });
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const QString name = nameFor(baseName, attempt);
+        // A second name for the file fails where any file or link is there already.
+        if (::linkat(AT_FDCWD, from.constData(), dir, QFile::encodeName(name).constData(), 0) == 0)
+            return folder + u'/' + name;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EXDEV) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+        // A file system without second names: the bytes are written anew.
+        QFile file(written);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
+            return {};
+        }
+        return saveWithoutOverwriting(file.readAll(), folder, baseName, error);
+    }
+    error = QCoreApplication::translate("PictureSaving", "every name for it is taken");
+    return {};
+}
+
 QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder, const QString &baseName, QString &error)
 {
     // The folder itself is taken as it stands, never through a link to somewhere else.
@@ -69,8 +112,7 @@ QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder,
     }
     const auto closeDir = qScopeGuard([dir] { ::close(dir); });
     for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QString name = baseName + (attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt))
-            + QStringLiteral(".png");
+        const QString name = nameFor(baseName, attempt);
         const QByteArray encoded = QFile::encodeName(name);
         const int fd = ::openat(dir, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)

@@ -14,4 +14,9 @@ QString snapshotBaseName(const QString &source, qint64 positionMs);
 // The path written, or empty with `error` saying why.
 QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder, const QString &baseName, QString &error);
 
+// Gives the file `written` (in `folder`) the name "<baseName>.png" there, or the next free one as
+// saveWithoutOverwriting does, without ever replacing a file or a link; `written` is gone after.
+// The path it now has, or empty with `error` saying why.
+QString placeWithoutOverwriting(const QString &written, const QString &folder, const QString &baseName, QString &error);
+
 } // namespace quorin

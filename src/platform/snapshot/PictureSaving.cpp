@@ -65,18 +65,26 @@ QString nameFor(const QString &baseName, int attempt)
     return baseName + (attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt)) + QStringLiteral(".png");
 }
 
+// The folder itself, as it stands, never through a link to somewhere else; -1 with `error`.
+int openFolder(const QString &folder, QString &error)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        error = errno == ELOOP || errno == ENOTDIR ? QCoreApplication::translate("PictureSaving", "%1 is a link, not a folder").arg(folder)
+                                                   : QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return dir;
+}
+
 } // namespace
 
 QString placeWithoutOverwriting(const QString &written, const QString &folder, const QString &baseName, QString &error)
 {
     const QByteArray from = QFile::encodeName(written);
     const auto removeWritten = qScopeGuard([&from] { ::unlink(from.constData()); });
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) {
-        error = errno == ELOOP || errno == ENOTDIR ? QCoreApplication::translate("PictureSaving", "%1 is a link, not a folder").arg(folder)
-                                                   : QString::fromLocal8Bit(std::strerror(errno));
+    const int dir = openFolder(folder, error);
+    if (dir < 0)
         return {};
-    }
     const auto closeDir = qScopeGuard([dir] { ::close(dir); });
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString name = nameFor(baseName, attempt);
@@ -103,13 +111,9 @@ QString placeWithoutOverwriting(const QString &written, const QString &folder, c
 
 QString saveWithoutOverwriting(const QByteArray &picture, const QString &folder, const QString &baseName, QString &error)
 {
-    // The folder itself is taken as it stands, never through a link to somewhere else.
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) {
-        error = errno == ELOOP || errno == ENOTDIR ? QCoreApplication::translate("PictureSaving", "%1 is a link, not a folder").arg(folder)
-                                                   : QString::fromLocal8Bit(std::strerror(errno));
+    const int dir = openFolder(folder, error);
+    if (dir < 0)
         return {};
-    }
     const auto closeDir = qScopeGuard([dir] { ::close(dir); });
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString name = nameFor(baseName, attempt);

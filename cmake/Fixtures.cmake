@@ -430,3 +430,13 @@ add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/hevc.mp4 ${QUORIN_FIXTURE_DIR}/h
   VERBATIM)
 add_custom_target(quorin_fixtures_long DEPENDS ${QUORIN_FIXTURE_DIR}/hevc.mp4 ${QUORIN_FIXTURE_DIR}/video30s.mp4 ${QUORIN_FIXTURE_DIR}/noise40s.mkv)
 add_dependencies(quorin_fixtures quorin_fixtures_long)
+
+# Twenty seconds of 1080p with one key frame: each later picture of the strip decodes from the
+# start, so that a run takes long enough to be caught in the middle.
+add_custom_command(OUTPUT ${QUORIN_FIXTURE_DIR}/slow-strip.mp4
+  COMMAND ${_ff} -f lavfi -i testsrc=size=1920x1080:rate=25:duration=20
+                 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 500 -keyint_min 500 -sc_threshold 0
+                 -movflags +faststart ${QUORIN_FIXTURE_DIR}/slow-strip.mp4
+  VERBATIM)
+add_custom_target(quorin_fixtures_slow_strip DEPENDS ${QUORIN_FIXTURE_DIR}/slow-strip.mp4)
+add_dependencies(quorin_fixtures quorin_fixtures_slow_strip)

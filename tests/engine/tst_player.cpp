@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTRY_VERIFY(p->IsPause());
         QTRY_COMPARE(w.events.paused.load(), 1);
         const qint64 pausedAt = p->GetVideoPosInMs();
-        QTest::qWait(300);
+        QTest::qWait(300); // the time a user leaves it paused: the pause itself is what is tested
         QCOMPARE(p->GetVideoPosInMs(), pausedAt);
 
         p->Resume();
@@ -229,12 +229,12 @@ private Q_SLOTS:
         p->Pause();
         QTRY_VERIFY(p->IsPause());
         p->Stop(1000);
-        QTest::qWait(200);
         QVERIFY(p->IsPause());
-        QCOMPARE(w.events.stopped.load(), 0);
 
+        // The engine reports in order: a stop it had taken would be reported before this play.
         p->Resume();
         QTRY_VERIFY(p->IsPlay());
+        QCOMPARE(w.events.stopped.load(), 0);
         p->Stop(1000);
         QVERIFY(!p->IsPlay()); // returns only once the player no longer plays
     }

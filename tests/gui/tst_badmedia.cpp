@@ -227,15 +227,30 @@ private Q_SLOTS:
         }
         const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        auto form = openWindow();
+        // Made, not yet shown: the receiver works off nothing before the window's events run, so
+        // the good hand-off lands while the whole flood still waits, however fast the machine.
+        auto form = std::make_unique<TForm2>(QStringList{QStringLiteral("quorin")});
         qputenv("XDG_RUNTIME_DIR", before);
-        QVERIFY(form);
-
         const QString video = fixture(QStringLiteral("video.mp4"));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("quorin_msg_{good}.txt")), "\xEF\xBB\xBF" + video.toUtf8()));
-        QTRY_COMPARE_WITH_TIMEOUT(form->filename, video, 60000);
-        const qsizetype left = folder.entryList({QStringLiteral("quorin_msg_*")}, QDir::Files).size();
-        QVERIFY2(left > 0, "the good hand-off waited for the whole flood");
+        // The flood's files still there when the good hand-off is taken, looked at between two of
+        // the receiver's ticks (each waits for a timer, so this one runs in between).
+        qsizetype left = -1;
+        QTimer between;
+        between.setInterval(0);
+        QObject::connect(&between, &QTimer::timeout, [&] {
+            if (form->filename != video)
+                return;
+            left = folder.entryList({QStringLiteral("quorin_msg_{bad-*")}, QDir::Files).size();
+            between.stop();
+        });
+        between.start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(left >= 0, 60000);
+        // Taken in one of the first ticks: far more of the flood waits than a tick takes.
+        QVERIFY2(left > floodSize / 2, qPrintable(QStringLiteral("taken with %1 of the flood left").arg(left)));
         QTRY_VERIFY_WITH_TIMEOUT(form->FmxPasLibVlcPlayer1->IsPlay(), quorin::test::engineWaitMs);
     }
 

@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -462,10 +463,17 @@ private Q_SLOTS:
             data->setText(QString());
         else
             data->setData(QStringLiteral("application/x-something"), "bytes");
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        int openedOrStopped = 0;
+        connect(p, &TFmxPasLibVlcPlayer::mediaPlayerOpening, form.get(), [&openedOrStopped] { ++openedOrStopped; });
+        connect(p, &TFmxPasLibVlcPlayer::mediaPlayerStopped, form.get(), [&openedOrStopped] { ++openedOrStopped; });
         drop(*form, data.get());
-        QTest::qWait(300);
         QCOMPARE(form->filename, QString());
-        QVERIFY(form->FmxPasLibVlcPlayer1->IsPlay());
+        QVERIFY(p->IsPlay());
+        // A pause asked after the drop is reported after whatever the drop had set going.
+        p->Pause();
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPause(), quorin::test::engineWaitMs);
+        QCOMPARE(openedOrStopped, 0);
         QCOMPARE(playingMrl(*form), fileMrl(video));
     }
 
@@ -530,7 +538,8 @@ private Q_SLOTS:
         auto form = openWindow();
         QVERIFY(form);
         bool typed = false;
-        answerOpenDialog(*form, [&form, &dir, &typed] {
+        bool completionShown = false;
+        answerOpenDialog(*form, [&form, &dir, &typed, &completionShown] {
             if (std::exchange(typed, true))
                 return;
             form->OpenDialog1->setDirectory(dir.path());
@@ -538,13 +547,17 @@ private Q_SLOTS:
             QVERIFY(name);
             name->setFocus();
             QTest::keyClicks(name, QStringLiteral("clip o"));
-            QTest::qWait(300); // the completion looks the folder up
+            // The completion looks the folder up (off the main thread), then has the name to offer.
+            completionShown = QTest::qWaitFor([name] {
+                return name->completer() && name->completer()->completionCount() > 0;
+            }, 5000);
             QTest::keyClicks(name, QStringLiteral("ne.mp4"));
             QTest::keyClick(name, Qt::Key_Return);
         });
         form->MenuItem2->trigger();
         QCOMPARE(form->filename, dir.filePath(QStringLiteral("clip one.mp4")));
-        QTest::qWait(200);
+        QVERIFY(completionShown);
+        QCoreApplication::processEvents(); // what the dialog's closing left queued
         for (const QWidget *window : QApplication::topLevelWidgets())
             QVERIFY2(!(window->isVisible() && window->windowType() == Qt::Popup), qPrintable(window->objectName()));
 

@@ -80,6 +80,18 @@ private:
         return form;
     }
 
+private:
+    // A refused source left nothing behind: a pause asked over the bus after it is reported by the
+    // engine after anything the refused call had set going, and nothing opened meanwhile.
+    void expectNothingOpenedBehind(TForm2 &form, const int &openings)
+    {
+        QCOMPARE(m_mpris.call(mprisPlayer, QStringLiteral("Pause")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(form.FmxPasLibVlcPlayer1->IsPause(), quorin::test::engineWaitMs);
+        QCOMPARE(openings, 0);
+        QCOMPARE(form.filename, fixture(QStringLiteral("video.mp4")));
+        QCOMPARE(form.windowTitle(), QStringLiteral("video.mp4"));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -477,16 +489,16 @@ private Q_SLOTS:
             fixture(QStringLiteral("video.mp4")));
         listener.changes.clear();
 
-        const QDBusMessage reply = m_mpris.call(mprisPlayer, QStringLiteral("OpenUri"), {uri});
         TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        int openings = 0;
+        connect(p, &TFmxPasLibVlcPlayer::mediaPlayerOpening, form.get(), [&openings] { ++openings; });
+        const QDBusMessage reply = m_mpris.call(mprisPlayer, QStringLiteral("OpenUri"), {uri});
         if (!opens) {
             QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
             QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
-            QTest::qWait(500);
-            QCOMPARE(form->filename, fixture(QStringLiteral("video.mp4")));
-            QCOMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
             QVERIFY(p->IsPlay());
             QCOMPARE(m_mpris.player(QStringLiteral("Metadata")).toMap(), before);
+            expectNothingOpenedBehind(*form, openings);
             return;
         }
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
@@ -624,16 +636,16 @@ private Q_SLOTS:
         QVERIFY(form);
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
         const QString huge = QStringLiteral("http://127.0.0.1/") + QString(17 * 1000 * 1000, u'a');
+        int openings = 0;
+        connect(form->FmxPasLibVlcPlayer1, &TFmxPasLibVlcPlayer::mediaPlayerOpening, form.get(), [&openings] { ++openings; });
         const QDBusMessage reply = m_mpris.call(mprisPlayer, QStringLiteral("OpenUri"), {huge});
         QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
         QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
         QVERIFY2(reply.errorMessage().contains(QLatin1String("1 MiB")), qPrintable(reply.errorMessage()));
-        QTest::qWait(500);
         QVERIFY(form->FmxPasLibVlcPlayer1->IsPlay());
-        QCOMPARE(form->filename, fixture(QStringLiteral("video.mp4")));
-        QCOMPARE(form->windowTitle(), QStringLiteral("video.mp4"));
         // The window still answers.
         QCOMPARE(m_mpris.player(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Playing")));
+        expectNothingOpenedBehind(*form, openings);
     }
 
     void rate_data()

@@ -59,10 +59,20 @@ private Q_SLOTS:
     {
         auto form = openWindow();
         QVERIFY(form);
+        TFmxPasLibVlcPlayer *p = form->FmxPasLibVlcPlayer1;
+        int openings = 0;
+        connect(p, &TFmxPasLibVlcPlayer::mediaPlayerOpening, form.get(), [&openings] { ++openings; });
         form->SpeedButton2->click();
-        QVERIFY(form->FmxPasLibVlcPlayer1->PlayerHandle()); // the engine player now exists
-        QTest::qWait(500);
-        QVERIFY(!form->FmxPasLibVlcPlayer1->IsPlay());
+        QVERIFY(p->PlayerHandle()); // the engine player now exists
+        QVERIFY(!p->IsPlay());
+        // A file dropped after it: the engine reports in order, so whatever the toggle had started
+        // would open before the file does.
+        const QString video = fixture(QStringLiteral("video.mp4"));
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(video)});
+        quorin::test::drop(*form, data.get());
+        QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+        QCOMPARE(openings, 1);
     }
 
     void toggleStartPauseAndReset()
@@ -237,10 +247,13 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(ended, 2, quorin::test::engineWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay() && p->GetVideoPosInMs() < 2000, quorin::test::engineWaitMs);
         } else {
-            QTest::qWait(500);
+            // The end's own handling ran before this test heard of it: a repeat would be on its way.
             QCOMPARE(p->GetState(), plvPlayer_Ended);
+            int openings = 0;
+            connect(p, &TFmxPasLibVlcPlayer::mediaPlayerOpening, form.get(), [&openings] { ++openings; });
             form->Action9->Execute(); // the toggle plays it again from the start
             QTRY_VERIFY_WITH_TIMEOUT(p->IsPlay(), quorin::test::engineWaitMs);
+            QCOMPARE(openings, 1); // the toggle's play alone, no repeat ahead of it
         }
     }
 

@@ -110,8 +110,12 @@ private Q_SLOTS:
         QCOMPARE(runToEnd({}, {}, &errorOutput), 0);
         QCOMPARE(errorOutput, QString());
         QCOMPARE(folderEntries(), QStringList {QStringLiteral("quorin_lockfile.tmp")});
-        QTest::qWait(700); // longer than a receiver tick
         QCOMPARE(m_x.mainWindowOf(running->processId()).title, QStringLiteral("no title"));
+        // A start after it hands over a file: the receiver took whatever the first had left before
+        // this plays, and nothing of it was said.
+        QCOMPARE(runToEnd({copyOfVideo(m_work->path(), QStringLiteral("after.mp4"))}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.mainWindowOf(running->processId()).title, QStringLiteral("after.mp4"), 5000);
+        QCOMPARE(dialogsOf(running), 0);
         QCOMPARE(running->state(), QProcess::Running);
     }
 
@@ -244,7 +248,10 @@ private Q_SLOTS:
         QTRY_COMPARE(QDir(small + QStringLiteral("/quorin"))
                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                      QStringList {QStringLiteral("quorin_lockfile.tmp")});
-        QTest::qWait(1200); // more receiver ticks: said once
+        // Room again, and a start hands over a file: the ticks that took it said nothing more.
+        QVERIFY(QFile::remove(small + QStringLiteral("/filler")));
+        QCOMPARE(runToEnd({copyOfVideo(m_work->path(), QStringLiteral("after.mp4"))}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.mainWindowOf(running->processId()).title, QStringLiteral("after.mp4"), 5000);
         QCOMPARE(dialogsOf(running), 1);
     }
 

@@ -43,22 +43,11 @@ public:
     ~FolderWrites() { ::close(m_fd); }
     Q_DISABLE_COPY_MOVE(FolderWrites)
 
-    // True once a file of this name was written there (since the last call), false after `ms`.
-    bool waitFor(const QString &name, int ms)
-    {
-        const QByteArray wanted = QFile::encodeName(name);
-        const QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            pollfd ready {m_fd, POLLIN, 0};
-            if (::poll(&ready, 1, 50) > 0 && written(wanted))
-                return true;
-            QCoreApplication::processEvents();
-        }
-        return false;
-    }
+    bool isWatching() const { return m_fd >= 0; }
 
-private:
-    bool written(const QByteArray &wanted)
+    // True when a file was written there since this began watching: the kernel keeps the events,
+    // so nothing written before the call is missed.
+    bool anyWritten()
     {
         alignas(inotify_event) char buffer[8192];
         bool found = false;
@@ -66,12 +55,14 @@ private:
         while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
             for (ssize_t offset = 0; offset < got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
-                found = found || (event->len > 0 && wanted == event->name);
+                found = found || event->len > 0;
                 offset += ssize_t(sizeof(inotify_event) + event->len);
             }
         }
         return found;
     }
+
+private:
 
     int m_fd;
 };
@@ -282,18 +273,28 @@ private Q_SLOTS:
 
     // The kernel drops a killed instance's lock; what else a killed window left (a snapshot place of
     // its own with a picture in it) must neither block the next start nor stay, and a strip writes
-    // nothing there: its pictures come straight from the engine.
+    // nothing there: its pictures come straight from the engine. The kill comes while the strip
+    // runs: a pass has opened the media and the tenth item has not come (a 1080p film with one key
+    // frame, whose later pictures each decode from its start, keeps the run going meanwhile).
     void killedDuringThumbnailRun()
     {
-        QProcess *first = start(entryProgram(), {videoNamed(QStringLiteral("first.mp4"))});
+        m_environment.insert(QStringLiteral("QUORIN_STRIP_TIMELINE"), QStringLiteral("1"));
+        const QString slow = m_work->filePath(QStringLiteral("first.mp4"));
+        QFile::link(quorin::test::fixture(QStringLiteral("slow-strip.mp4")), slow);
+        QProcess *first = start(entryProgram(), {slow});
         const XWindowProbe::Window firstWindow = waitForWindow(first);
         QVERIFY(firstWindow.id != 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(firstWindow.id), QStringLiteral("first.mp4"), 10000);
+        QString firstErrors = QString::fromLocal8Bit(first->readAllStandardError());
         showStrip(firstWindow);
-        QTest::qWait(200);
-        QCOMPARE(folderEntries(), QStringList {lockFile});
+        QTRY_VERIFY_WITH_TIMEOUT((firstErrors += QString::fromLocal8Bit(first->readAllStandardError()))
+                                     .contains(QRegularExpression(QStringLiteral("pass [1-9]  open"))),
+            10000);
         first->kill();
         QVERIFY(first->waitForFinished(5000));
+        firstErrors += QString::fromLocal8Bit(first->readAllStandardError());
+        QVERIFY2(!firstErrors.contains(QLatin1String("pass 9  item in the strip")), qPrintable(firstErrors));
+        QCOMPARE(folderEntries(), QStringList {lockFile});
 
         // The worst a killed window can leave: its place, with a picture in it.
         const QString leftPlace = QStringLiteral("quorin-snapshots-killed");
@@ -314,9 +315,15 @@ private Q_SLOTS:
         QCOMPARE(runToEnd({videoNamed(QStringLiteral("handed over.mp4"))}), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.title(window.id), QStringLiteral("handed over.mp4"), 10000);
 
+        // The next strip runs to its end, and writes nothing into the folder on the way.
         FolderWrites writes(folder());
+        QVERIFY(writes.isWatching());
+        QString nextErrors;
         showStrip(window);
-        QVERIFY(!writes.waitFor(snapshotFile, 1500));
+        QTRY_VERIFY_WITH_TIMEOUT((nextErrors += QString::fromLocal8Bit(next->readAllStandardError()))
+                                     .contains(QLatin1String("pass 9  item in the strip")),
+            20000);
+        QVERIFY(!writes.anyWritten());
         QCOMPARE(folderEntries(), QStringList {lockFile});
         QVERIFY(closeCleanly(next, window));
         QCOMPARE(folderEntries(), QStringList());
